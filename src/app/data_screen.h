@@ -1,0 +1,5 @@
+// The screen that sets the string's data.
+#pragma once
+
+void BuildDataScreen();
+void ShowDataScreen();

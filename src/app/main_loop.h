@@ -1,0 +1,11 @@
+// The program's start-up and its main loop: the main menu's choice is the program's state.
+#pragma once
+
+#include "toolkit/menu_bar.h"
+
+extern Menu mainMenu;
+extern Menu runMenu;
+
+void StartUp();
+void MainLoop();
+void RunProgram();  // the whole program, from opening the screen to Quit

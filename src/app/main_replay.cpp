@@ -1,0 +1,22 @@
+// TALVORIN driven by a script, headless: talvorin-replay SCRIPT [OUTDIR].
+#include <iostream>
+#include <string>
+
+#include "app/main_loop.h"
+#include "platform/platform.h"
+#include "platform/replay.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: talvorin-replay SCRIPT [OUTDIR]\n";
+    return 2;
+  }
+  std::string error;
+  if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
+    std::cerr << argv[1] << ": " << error << "\n";
+    return 2;
+  }
+  SelectBackend(Backend::headless);
+  RunProgram();
+  return 0;
+}

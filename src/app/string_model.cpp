@@ -1,0 +1,54 @@
+#include "app/string_model.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/time_graphs.h"
+
+StringModel model = {};
+
+void SetDefaults() {
+  model.N = 20;
+  model.dt = 0.05;
+  model.m = 0.2;
+  model.k = 1.2;
+  model.L0 = 0;
+  model.amplitude = 1.5;
+  model.method = 1;
+  model.graphType = 2;
+  model.atom1 = 2;
+  model.type1 = 2;
+  model.atom2 = 10;
+  model.type2 = 2;
+  model.displayEvery = 10;
+  model.yScaleTop = 2.0;
+  model.yScaleBottom = -2.0;
+}
+
+void DeriveSpacing() {
+  model.l = stringLength / (model.N + 1);
+  model.barSpan = 10.0 / (model.N + 1);
+}
+
+void StartingShape() {
+  const int right = model.N + 1;
+  model.x[0] = 0;
+  model.y[0] = 0;
+  model.vx[0] = 0;
+  model.vy[0] = 0;
+  model.y[right] = 0;
+  model.x[right] = stringLength;
+  model.vy[right] = 0;
+  model.vx[right] = 0;
+  // The stored l, not one derived from N here: until the data screen is accepted it is 0.
+  for (int i = 1; i <= model.N; ++i) {
+    model.x[i] = i * model.l;
+    model.y[i] =
+        model.amplitude * std::sin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
+    model.vx[i] = 0;
+    model.vy[i] = 0;
+  }
+  model.sampleCount = 0;
+  model.time = 0;
+  RecordSample();
+}

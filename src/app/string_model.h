@@ -1,0 +1,48 @@
+// The simulated string: N point masses between two fixed ends, joined by N+1 identical
+// springs. One model for the whole program.
+#pragma once
+
+#include <cstdint>
+
+constexpr int maxMasses = 50;
+constexpr int pointCapacity = maxMasses + 2;  // indices 0 to 51: the ends at 0 and N+1
+constexpr double stringLength = 20.0;         // x of the right fixed end, m
+
+struct StringModel {
+  // Parameters
+  int16_t N;
+  double dt;         // s
+  double m;          // kg
+  double k;          // N/m
+  double L0;         // m
+  double amplitude;  // mm
+  double harmonic;   // a real, not rounded
+  // Derived from N when the data screen is accepted
+  double l;        // equilibrium separation of neighbours, m
+  double barSpan;  // width of the energy display's bars
+  // Per-mass state; x and vx in m and m/s, y and vy in mm and mm/s, used as they stand
+  double x[pointCapacity];
+  double y[pointCapacity];
+  double vx[pointCapacity];
+  double vy[pointCapacity];
+  // Clock
+  double time;  // s
+  int16_t sampleCount;
+  // Options
+  int16_t method;  // 1 Euler, 2 Half Step
+  int16_t graphType;  // 1 energy graph, 2 time dependencies
+  int16_t atom1;
+  int16_t type1;  // 1 x, 2 y, 3 vx, 4 vy
+  int16_t atom2;
+  int16_t type2;
+  int16_t displayEvery;  // integration steps between two pictures
+  // Vertical limits of the cartoon and of the y time graph, mm
+  double yScaleTop;
+  double yScaleBottom;
+};
+
+extern StringModel model;
+
+void SetDefaults();
+void DeriveSpacing();  // l and barSpan from N
+void StartingShape();

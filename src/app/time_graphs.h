@@ -1,0 +1,21 @@
+// The two time graphs of the run display: the histories of the two traced quantities and
+// their horizontal axis.
+#pragma once
+
+constexpr int historyCapacity = 401;  // the length of a series that the plotting takes
+constexpr int historyLength = 201;    // entries in use: one sweep of 200 frames plus its start
+
+// Indexed from 1 to historyCapacity, as the plotting reads it; entry 0 is never used.
+using TimeHistory = double[historyCapacity + 1];
+
+extern TimeHistory sampleAxis;  // entry j holds j - 1 for j = 1 to historyLength
+extern TimeHistory history1;    // quantity type1 of mass atom1
+extern TimeHistory history2;    // quantity type2 of mass atom2
+
+void FillSampleAxis();
+
+// One sample of each traced quantity into entry sampleCount + 1, wrapping after
+// historyLength. Type 1 records the displacement from rest, x - atom * l, so that it lies
+// inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
+// records 0; a type code outside 1 to 4 leaves the entry as it was.
+void RecordSample();

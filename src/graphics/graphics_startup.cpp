@@ -1,0 +1,85 @@
+#include "graphics/graphics_startup.h"
+
+#include <cstdlib>
+
+#include "graphics/numbers.h"
+#include "graphics/viewports.h"
+#include "platform/platform.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/message_line.h"
+
+ToolkitSettings settings;
+InputPortRect inputPortRect;
+
+// Low-resolution drivers have a shorter text grid and fewer colours.
+static void AdaptSettingsToDriver() {
+  switch (settings.graphDriver) {
+    case cgaDriver:
+      settings.graphMode = 4;
+      [[fallthrough]];
+    case mcgaDriver:
+      settings.viewportColor = 0;
+      settings.menuBarColor = 0;
+      settings.menuTextColor = 15;
+      settings.rowHeight = 9;
+      settings.blinkPeriod = 500;
+      break;
+    case ega64Driver:
+      settings.rowHeight = 9;
+      settings.blinkPeriod = 500;
+      break;
+    default:
+      break;
+  }
+}
+
+void OpenGraphics() {
+  if (settings.graphDriver == detectDriver) DetectGraph(settings.graphDriver, settings.graphMode);
+  AdaptSettingsToDriver();
+  if (!settings.graphicsOpen) {
+    InitGraph(settings.graphDriver, settings.graphMode, EnvironmentBGI());
+    int code = GraphResult();
+    if (code != grOk) {
+      TextScreenWriteLine("Graphics Error: " + GraphErrorMsg(code));
+      WaitKey();
+      std::exit(0);
+    }
+  }
+  settings.graphicsOpen = true;
+  DefineInputPort(0, 1, 0, 1);
+  settings.currentViewport = 0;
+  DefineViewport(0, 0.1, 0.9, 0.1, 0.9);
+  settings.currentScale = 0;
+  FullScreen();
+  ClearScreen();
+  MouseReset();
+}
+
+void CloseGraphics() {
+  ClearScreen();
+  RestoreCrtMode();
+  settings.graphicsOpen = false;
+}
+
+void FullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), false); }
+
+void ClearScreen() {
+  GraphDefaults();
+  ClearViewPort();
+}
+
+void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh) {
+  if (xLow == xHigh || yLow == yHigh) FatalError("Error in definition of InputPort");
+  inputPortRect.left = static_cast<int16_t>(Round(xLow * GetMaxX()));
+  inputPortRect.right = static_cast<int16_t>(Round(xHigh * GetMaxX()));
+  inputPortRect.bottom = static_cast<int16_t>(Round((1 - yLow) * GetMaxY()));
+  inputPortRect.top = static_cast<int16_t>(Round((1 - yHigh) * GetMaxY()));
+}
+
+void ClearInputPort() {
+  const InputPortRect& r = inputPortRect;
+  SetViewPort(r.left, r.top, r.right, r.bottom, true);
+  SetFillStyle(solidFill, settings.screenBackColor);
+  Bar(0, 0, r.right - r.left, r.bottom - r.top);
+  Rectangle(0, 0, r.right - r.left, r.bottom - r.top);
+}

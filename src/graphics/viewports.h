@@ -1,0 +1,34 @@
+// Numbered viewports (pixel rectangles of the screen) and scales (world ranges), and the
+// mapping of world points through the current scale into the current viewport.
+#pragma once
+
+#include <cstdint>
+
+constexpr int tableSize = 20;  // viewport and scale numbers 0 to 19
+
+struct PixelRect {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+};
+
+struct WorldRange {
+  double xMin;
+  double yMin;
+  double xMax;
+  double yMax;
+};
+
+extern PixelRect viewports[tableSize];
+extern WorldRange scales[tableSize];
+
+// Screen fractions: x from the left edge, y from the bottom edge.
+void DefineViewport(int vNum, double xLow, double xHigh, double yLow, double yHigh);
+void EraseViewport(int vNum);
+void SelectViewport(int vNum);
+void DefineScale(int sNum, double xMin, double xMax, double yMin, double yMax);
+void SelectScale(int sNum);
+// Pixel relative to the current viewport; the point is clamped into the scale first.
+void WorldToScreen(double x, double y, int& px, int& py);
+void WorldLine(double x1, double y1, double x2, double y2);

@@ -1,0 +1,176 @@
+// The services both backends share: start and stop, the keyboard buffer, the mouse driver's
+// state, the speaker, the text screen, the date, the environment and memory. Each poll is
+// handed to the backend in use.
+#include "platform/platform_core.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+PlatformCore platform;
+
+void SelectBackend(Backend backend) { platform.backend = backend; }
+
+Backend CurrentBackend() { return platform.backend; }
+
+static void Poll(PollKind kind) {
+  if (platform.backend == Backend::headless)
+    ReplayPoll(kind);
+  else if (platform.graphicsOn)
+    WindowPoll(kind);
+}
+
+// ---- Start and stop ----------------------------------------------------------------------
+
+void DetectGraph(int16_t& driver, int16_t& mode) {
+  driver = vgaDriver;
+  mode = vgaMedMode;
+}
+
+void InitGraph(int16_t& driver, int16_t& mode, const std::string&) {
+  if (driver == detectDriver) DetectGraph(driver, mode);
+  if (driver != vgaDriver || mode != vgaMedMode) {
+    platform.graphResult = grInvalidMode;
+    return;
+  }
+  if (platform.backend == Backend::window) {
+    std::string error;
+    if (!WindowOpen(error)) {
+      platform.graphResult = grNotDetected;
+      return;
+    }
+  }
+  ClearPages();
+  platform.graphicsOn = true;
+  platform.graphResult = grOk;
+}
+
+int GraphResult() {
+  int code = platform.graphResult;
+  platform.graphResult = grOk;
+  return code;
+}
+
+std::string GraphErrorMsg(int code) {
+  switch (code) {
+    case grOk: return "No error";
+    case grNoInitGraph: return "(BGI) graphics not installed";
+    case grNotDetected: return "Graphics hardware not detected";
+    case grInvalidMode: return "Invalid graphics mode for selected driver";
+    default: return "Graphics error #" + std::to_string(code);
+  }
+}
+
+void RestoreCrtMode() {
+  if (!platform.graphicsOn) return;
+  if (platform.backend == Backend::window) WindowClose();
+  platform.graphicsOn = false;
+}
+
+// ---- Keyboard ----------------------------------------------------------------------------
+
+void PushKeyCode(int code) { platform.keys.push_back(static_cast<uint8_t>(code)); }
+
+void PushExtendedKey(int scanCode) {
+  PushKeyCode(0);
+  PushKeyCode(scanCode);
+}
+
+bool KeyPressed() {
+  Poll(PollKind::keyTest);
+  return !platform.keys.empty();
+}
+
+int ReadKey() {
+  // On the text screen (the graphics failure path) the key comes from standard input; at its
+  // end there is nothing to wait for.
+  if (platform.backend == Backend::window && !platform.graphicsOn) {
+    int c = std::getchar();
+    return c == EOF ? 0 : c;
+  }
+  Poll(PollKind::keyRead);
+  while (platform.keys.empty()) Poll(PollKind::keyRead);
+  int code = platform.keys.front();
+  platform.keys.pop_front();
+  return code;
+}
+
+// ---- Mouse driver --------------------------------------------------------------------------
+
+int MouseDriverReset() {
+  platform.mouse.buttons = 0;
+  platform.mouse.x = screenWidth / 2;
+  platform.mouse.y = screenHeight / 2;
+  if (platform.mouse.cursorShown) MouseDriverHide();
+  return platform.mouse.installed ? -1 : 0;
+}
+
+void MouseDriverShow() {
+  if (!platform.mouse.installed) return;
+  platform.mouse.cursorShown = true;
+  if (platform.backend == Backend::window && platform.graphicsOn) WindowCursor(true);
+}
+
+void MouseDriverHide() {
+  if (!platform.mouse.installed) return;
+  platform.mouse.cursorShown = false;
+  if (platform.backend == Backend::window && platform.graphicsOn) WindowCursor(false);
+}
+
+void MouseDriverRead(int& x, int& y, int& buttons) {
+  if (!platform.mouse.installed) return;
+  Poll(PollKind::mouseRead);
+  x = platform.mouse.x;
+  y = platform.mouse.y;
+  buttons = platform.mouse.buttons;
+}
+
+// ---- Speaker and time ------------------------------------------------------------------
+
+void SpeakerOn(int hertz) {
+  if (platform.backend == Backend::window && platform.graphicsOn) WindowTone(hertz);
+}
+
+void SpeakerOff() {
+  if (platform.backend == Backend::window && platform.graphicsOn) WindowTone(0);
+}
+
+void Delay(int milliseconds) {
+  // The headless backend never waits.
+  if (platform.backend == Backend::window && milliseconds > 0) WindowDelay(milliseconds);
+}
+
+// ---- Text screen, date, environment, memory ----------------------------------------------
+
+void TextScreenWriteLine(const std::string& text) { std::cout << text << std::endl; }
+
+// A terminal's colours are its user's; the text screen's colour settings are kept out of it.
+void TextScreenColors(int, int) {}
+
+void SystemDate(int& year, int& month, int& day) {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  year = local.tm_year + 1900;
+  month = local.tm_mon + 1;
+  day = local.tm_mday;
+}
+
+std::string EnvironmentBGI() {
+  const char* value = std::getenv("BGI");
+  return value ? value : "";
+}
+
+long LargestFreeBlock() { return platform.block ? 0 : platform.memoryLimit; }
+
+void* AllocateBlock(long size) {
+  if (size < 0 || size > LargestFreeBlock()) return nullptr;
+  platform.block = std::malloc(size > 0 ? size : 1);
+  return platform.block;
+}
+
+void ReleaseBlock(void* block) {
+  if (block == nullptr || block != platform.block) return;
+  std::free(block);
+  platform.block = nullptr;
+}
