@@ -1,0 +1,592 @@
+// The two pages of the graphics screen and every drawing primitive, shared by both backends.
+// Drawing goes to the active page through one clip rectangle in screen coordinates: the
+// drawing area when clipping is on, the screen otherwise.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform_core.h"
+
+static const uint8_t glyphs[256][8] = {
+#include "font8x8_glyphs.inc"
+};
+
+struct PageState {
+  uint8_t pixels[pageCount][screenHeight][screenWidth];
+  int active = 0;
+  int visual = 0;
+  uint64_t visualGeneration = 0;
+  // The drawing area in screen coordinates, and the rectangle that drawing is clipped to.
+  int areaLeft = 0;
+  int areaTop = 0;
+  int areaRight = screenWidth - 1;
+  int areaBottom = screenHeight - 1;
+  bool clip = true;
+  int clipLeft = 0;
+  int clipTop = 0;
+  int clipRight = screenWidth - 1;
+  int clipBottom = screenHeight - 1;
+  int color = 15;
+  int fillPattern = solidFill;
+  int fillColor = 15;
+  int direction = horizDir;
+  int charSize = 1;
+  int horiz = leftText;
+  int vert = topText;
+  int x = 0;  // current position, drawing-area coordinates
+  int y = 0;
+  bool changed = false;  // a pixel of the active page changed during the current operation
+};
+
+static PageState pages;
+
+// ---- Pixels --------------------------------------------------------------------------------
+
+// Screen coordinates, already inside the clip rectangle.
+static inline void SetScreenPixel(int sx, int sy, uint8_t c) {
+  uint8_t& p = pages.pixels[pages.active][sy][sx];
+  pages.changed |= p != c;
+  p = c;
+}
+
+// Drawing-area coordinates; clipped.
+static inline void Plot(int64_t x, int64_t y, uint8_t c) {
+  int64_t sx = pages.areaLeft + x;
+  int64_t sy = pages.areaTop + y;
+  if (sx < pages.clipLeft || sx > pages.clipRight || sy < pages.clipTop || sy > pages.clipBottom)
+    return;
+  SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
+}
+
+// Screen coordinates on the screen, sx1 <= sx2.
+static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
+  uint8_t* row = &pages.pixels[pages.active][sy][0];
+  for (int sx = sx1; sx <= sx2; ++sx) {
+    if (row[sx] != c) {
+      std::memset(row + sx, c, sx2 - sx + 1);
+      pages.changed = true;
+      return;
+    }
+  }
+}
+
+// A row of pixels from x1 to x2 inclusive (x1 <= x2), drawing-area coordinates; clipped.
+static void Span(int64_t x1, int64_t x2, int64_t y, uint8_t c) {
+  int64_t sy = pages.areaTop + y;
+  if (sy < pages.clipTop || sy > pages.clipBottom) return;
+  int64_t sx1 = std::max<int64_t>(pages.areaLeft + x1, pages.clipLeft);
+  int64_t sx2 = std::min<int64_t>(pages.areaLeft + x2, pages.clipRight);
+  if (sx1 <= sx2)
+    ScreenSpan(static_cast<int>(sx1), static_cast<int>(sx2), static_cast<int>(sy), c);
+}
+
+// Every operation that may draw starts with BeginDrawing and ends with EndDrawing, so that
+// the visual generation counts operations that changed what is shown, not pixels.
+static void BeginDrawing() { pages.changed = false; }
+
+static void EndDrawing() {
+  if (pages.changed && pages.active == pages.visual) ++pages.visualGeneration;
+  pages.changed = false;
+}
+
+static uint8_t FillColour() {
+  return static_cast<uint8_t>(pages.fillPattern == emptyFill ? 0 : pages.fillColor);
+}
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+// A column of pixels from y1 to y2 inclusive (y1 <= y2), drawing-area coordinates; clipped.
+static void Column(int x, int64_t y1, int64_t y2, uint8_t c) {
+  int sx = pages.areaLeft + x;
+  if (sx < pages.clipLeft || sx > pages.clipRight) return;
+  int64_t sy1 = std::max<int64_t>(pages.areaTop + y1, pages.clipTop);
+  int64_t sy2 = std::min<int64_t>(pages.areaTop + y2, pages.clipBottom);
+  for (int64_t sy = sy1; sy <= sy2; ++sy) SetScreenPixel(sx, static_cast<int>(sy), c);
+}
+
+// Both end points included. Along the major axis, step k lands on the minor axis at
+// round(k * minor / major), halves away from the start; the line is always walked from the
+// end with the smaller major coordinate, so that a line and its reverse are the same pixels.
+// Only the steps within the clip rectangle's span of the major axis are walked, so far-off
+// end points cost nothing; the walk's start is found by one wide division.
+static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
+  if (y1 == y2) {
+    Span(std::min(x1, x2), std::max(x1, x2), y1, c);
+    return;
+  }
+  if (x1 == x2) {
+    Column(x1, std::min(y1, y2), std::max(y1, y2), c);
+    return;
+  }
+  int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  // The major axis as (a, b): a the major coordinate, b the minor one.
+  int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+  int64_t da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+  if (da < 0) {
+    a1 += da;
+    b1 += db;
+    da = -da;
+    db = -db;
+  }
+  int64_t minorStep = db < 0 ? -1 : 1;
+  int64_t adb = std::llabs(db);
+  int64_t low = xMajor ? pages.clipLeft - pages.areaLeft : pages.clipTop - pages.areaTop;
+  int64_t high = xMajor ? pages.clipRight - pages.areaLeft : pages.clipBottom - pages.areaTop;
+  int64_t kFirst = std::max<int64_t>(0, low - a1);
+  int64_t kLast = std::min<int64_t>(da, high - a1);
+  if (kFirst > kLast) return;
+  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder.
+  int64_t twoDa = 2 * da;
+  __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
+  int64_t q = static_cast<int64_t>(start / twoDa);
+  int64_t r = static_cast<int64_t>(start % twoDa);
+  // The walk in screen coordinates: the major axis is already within the clip rectangle.
+  int64_t aOrigin = xMajor ? pages.areaLeft : pages.areaTop;
+  int64_t bOrigin = xMajor ? pages.areaTop : pages.areaLeft;
+  int64_t bLow = xMajor ? pages.clipTop : pages.clipLeft;
+  int64_t bHigh = xMajor ? pages.clipBottom : pages.clipRight;
+  // Locals throughout: a store through the byte pointer could otherwise alias every field.
+  uint8_t* page = &pages.pixels[pages.active][0][0];
+  int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
+  bool changed = false;
+  for (int64_t k = kFirst; k <= kLast; ++k) {
+    int64_t a = aOrigin + a1 + k, b = bOrigin + b1 + minorStep * q;
+    if (b >= bLow && b <= bHigh) {
+      uint8_t& p = page[a * aStride + b * bStride];
+      changed |= p != c;
+      p = c;
+    }
+    r += 2 * adb;
+    if (r >= twoDa) {
+      r -= twoDa;
+      ++q;
+    }
+  }
+  pages.changed |= changed;
+}
+
+static void DrawRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
+  DrawLine(x1, y1, x2, y1, c);
+  DrawLine(x2, y1, x2, y2, c);
+  DrawLine(x2, y2, x1, y2, c);
+  DrawLine(x1, y2, x1, y1, c);
+}
+
+static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int top = std::max(y1, pages.clipTop - pages.areaTop);
+  int bottom = std::min(y2, pages.clipBottom - pages.areaTop);
+  for (int y = top; y <= bottom; ++y) Span(x1, x2, y, c);
+}
+
+// ---- Start and settings ----------------------------------------------------------------
+
+static void SetClipRectangle() {
+  if (pages.clip) {
+    pages.clipLeft = pages.areaLeft;
+    pages.clipTop = pages.areaTop;
+    pages.clipRight = pages.areaRight;
+    pages.clipBottom = pages.areaBottom;
+  } else {
+    pages.clipLeft = 0;
+    pages.clipTop = 0;
+    pages.clipRight = screenWidth - 1;
+    pages.clipBottom = screenHeight - 1;
+  }
+}
+
+void GraphDefaults() {
+  pages.color = 15;
+  pages.fillPattern = solidFill;
+  pages.fillColor = 15;
+  pages.direction = horizDir;
+  pages.charSize = 1;
+  pages.horiz = leftText;
+  pages.vert = topText;
+  SetViewPort(0, 0, screenWidth - 1, screenHeight - 1, true);
+}
+
+void ClearPages() {
+  std::memset(pages.pixels, 0, sizeof pages.pixels);
+  pages.active = 0;
+  pages.visual = 0;
+  ++pages.visualGeneration;
+  GraphDefaults();
+}
+
+uint64_t VisualGeneration() { return pages.visualGeneration; }
+
+const uint8_t* PageRow(int page, int y) {
+  page = std::clamp(page, 0, pageCount - 1);
+  y = std::clamp(y, 0, screenHeight - 1);
+  return pages.pixels[page][y];
+}
+
+// The area is kept on the screen: corners beyond it are pulled in, and an area with its
+// corners the wrong way round is refused, leaving the old one.
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, screenWidth - 1);
+  y2 = std::min(y2, screenHeight - 1);
+  if (x1 > x2 || y1 > y2) return;
+  pages.areaLeft = x1;
+  pages.areaTop = y1;
+  pages.areaRight = x2;
+  pages.areaBottom = y2;
+  pages.clip = clip;
+  SetClipRectangle();
+  pages.x = 0;
+  pages.y = 0;
+}
+
+void ClearViewPort() {
+  BeginDrawing();
+  // The whole area, even when clipping is off; it lies on the screen.
+  for (int sy = pages.areaTop; sy <= pages.areaBottom; ++sy)
+    ScreenSpan(pages.areaLeft, pages.areaRight, sy, 0);
+  EndDrawing();
+  pages.x = 0;
+  pages.y = 0;
+}
+
+int GetMaxX() { return screenWidth - 1; }
+
+int GetMaxY() { return screenHeight - 1; }
+
+// 640 x 350 on a 4:3 display: a pixel is (4/640) / (3/350) = 0.7292 of its height wide.
+void GetAspectRatio(int& xAsp, int& yAsp) {
+  xAsp = 7292;
+  yAsp = 10000;
+}
+
+void SetColor(int color) { pages.color = color & 15; }
+
+int GetColor() { return pages.color; }
+
+// Every pattern but the empty one fills solidly; the program uses only solid fills.
+void SetFillStyle(int pattern, int color) {
+  pages.fillPattern = pattern;
+  pages.fillColor = color & 15;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void Line(int x1, int y1, int x2, int y2) {
+  BeginDrawing();
+  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(pages.color));
+  EndDrawing();
+}
+
+void MoveTo(int x, int y) {
+  pages.x = x;
+  pages.y = y;
+}
+
+void LineTo(int x, int y) {
+  Line(pages.x, pages.y, x, y);
+  pages.x = x;
+  pages.y = y;
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  BeginDrawing();
+  DrawRectangle(x1, y1, x2, y2, static_cast<uint8_t>(pages.color));
+  EndDrawing();
+}
+
+void DrawPoly(int pointCount, const PointType* points) {
+  BeginDrawing();
+  for (int i = 0; i + 1 < pointCount; ++i)
+    DrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y,
+             static_cast<uint8_t>(pages.color));
+  EndDrawing();
+}
+
+// Scan-line fill by the even-odd rule at pixel centres. Each edge covers its upper end and
+// not its lower one, so a vertex between two edges is counted once; the outline drawn after
+// the fill covers the boundary pixels this leaves.
+void FillPoly(int pointCount, const PointType* points) {
+  if (pointCount < 1) return;
+  BeginDrawing();
+  int yMin = points[0].y, yMax = points[0].y;
+  for (int i = 1; i < pointCount; ++i) {
+    yMin = std::min(yMin, points[i].y);
+    yMax = std::max(yMax, points[i].y);
+  }
+  yMin = std::max(yMin, pages.clipTop - pages.areaTop);
+  yMax = std::min(yMax, pages.clipBottom - pages.areaTop);
+  uint8_t fill = FillColour();
+  std::vector<double> crossings;
+  for (int y = yMin; y <= yMax; ++y) {
+    crossings.clear();
+    for (int i = 0; i < pointCount; ++i) {
+      PointType a = points[i];
+      PointType b = points[(i + 1) % pointCount];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      double from = std::ceil(crossings[i]);
+      double to = std::floor(crossings[i + 1]);
+      if (from > to) continue;
+      // Limit before converting, so that far-off crossings stay within range.
+      double limit = 4.0 * screenWidth;
+      Span(static_cast<int64_t>(std::max(from, -limit)), static_cast<int64_t>(std::min(to, limit)),
+           y, fill);
+    }
+  }
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  for (int i = 0; i < pointCount; ++i) {
+    PointType a = points[i];
+    PointType b = points[(i + 1) % pointCount];
+    DrawLine(a.x, a.y, b.x, b.y, c);
+  }
+  EndDrawing();
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  BeginDrawing();
+  FillRectangle(x1, y1, x2, y2, FillColour());
+  EndDrawing();
+}
+
+// The front is filled and outlined; the depth edge runs up and to the right, depth across and
+// three quarters of it up, as a box seen from above right. The side and top are outlines.
+void Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  BeginDrawing();
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  FillRectangle(x1, y1, x2, y2, FillColour());
+  DrawRectangle(x1, y1, x2, y2, c);
+  if (depth != 0) {
+    int up = depth * 3 / 4;
+    DrawLine(x2, y2, x2 + depth, y2 - up, c);
+    DrawLine(x2 + depth, y2 - up, x2 + depth, y1 - up, c);
+    if (top) {
+      DrawLine(x2, y1, x2 + depth, y1 - up, c);
+      DrawLine(x2 + depth, y1 - up, x1 + depth, y1 - up, c);
+      DrawLine(x1 + depth, y1 - up, x1, y1, c);
+    }
+  }
+  EndDrawing();
+}
+
+// Midpoint ellipse. The outline's points are found for one quadrant; each row of the ellipse
+// is filled out to the outline point farthest from the centre, then the outline is drawn over
+// the fill. A radius of 0 gives a line, both 0 a point.
+struct Quadrant {
+  std::vector<PointType> outline;  // offsets from the centre, x and y >= 0
+  std::vector<int> halfWidth;      // per row offset: the largest x offset of the outline
+};
+
+static void AddOutlinePoint(Quadrant& q, int64_t px, int64_t py) {
+  q.outline.push_back({static_cast<int>(px), static_cast<int>(py)});
+  q.halfWidth[py] = std::max(q.halfWidth[py], static_cast<int>(px));
+}
+
+// The midpoint tests are kept at four times their value so that they stay integers.
+static Quadrant EllipseQuadrant(int64_t a, int64_t b) {
+  Quadrant q;
+  q.halfWidth.assign(b + 1, -1);
+  int64_t a2 = a * a, b2 = b * b;
+  int64_t x = 0, y = b;
+  // Region 1, the slope shallower than -1: step across, sometimes down.
+  int64_t d = 4 * b2 - 4 * a2 * b + a2;
+  while (b2 * x < a2 * y) {
+    AddOutlinePoint(q, x, y);
+    ++x;
+    if (d < 0) {
+      d += 4 * b2 * (2 * x + 1);
+    } else {
+      --y;
+      d += 4 * b2 * (2 * x + 1) - 8 * a2 * y;
+    }
+  }
+  // Region 2, steeper: step down, sometimes across.
+  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+  while (y >= 0) {
+    AddOutlinePoint(q, x, y);
+    --y;
+    if (d > 0) {
+      d += 4 * a2 - 8 * a2 * y;
+    } else {
+      ++x;
+      d += 8 * b2 * x - 8 * a2 * y + 4 * a2;
+    }
+  }
+  return q;
+}
+
+// Radii beyond the classic library's 16-bit range are taken as its largest value, which keeps
+// the quadrant's tables small.
+void FillEllipse(int x, int y, int xRadius, int yRadius) {
+  int a = static_cast<int>(std::min<int64_t>(std::llabs(xRadius), 32767));
+  int b = static_cast<int>(std::min<int64_t>(std::llabs(yRadius), 32767));
+  BeginDrawing();
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  if (a == 0 || b == 0) {
+    DrawLine(x - a, y - b, x + a, y + b, c);
+    EndDrawing();
+    return;
+  }
+  Quadrant q = EllipseQuadrant(a, b);
+  uint8_t fill = FillColour();
+  for (int dy = 0; dy <= b; ++dy) {
+    int w = q.halfWidth[dy];
+    if (w < 0) continue;
+    Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} + dy, fill);
+    if (dy != 0) Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} - dy, fill);
+  }
+  for (PointType p : q.outline) {
+    Plot(int64_t{x} + p.x, int64_t{y} + p.y, c);
+    Plot(int64_t{x} - p.x, int64_t{y} + p.y, c);
+    Plot(int64_t{x} + p.x, int64_t{y} - p.y, c);
+    Plot(int64_t{x} - p.x, int64_t{y} - p.y, c);
+  }
+  EndDrawing();
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+// Every font is drawn as the 8 x 8 one.
+void SetTextStyle(int, int direction, int charSize) {
+  pages.direction = direction == vertDir ? vertDir : horizDir;
+  pages.charSize = std::max(charSize, 1);
+}
+
+void SetTextJustify(int horiz, int vert) {
+  pages.horiz = std::clamp(horiz, leftText, rightText);
+  pages.vert = std::clamp(vert, bottomText, topText);
+}
+
+int TextWidth(const std::string& text) {
+  return 8 * pages.charSize * static_cast<int>(text.size());
+}
+
+int TextHeight(const std::string&) { return 8 * pages.charSize; }
+
+// The offset of a box's start from the justification point: a box of size s covers
+// [p, p + s) when justified at its start, [p - s/2, p - s/2 + s) centred (integer halves, so
+// an odd size leans to the end), [p - s, p) at its end.
+static int JustifiedStart(int p, int size, int justify, int atStart, int atEnd) {
+  if (justify == atStart) return p;
+  if (justify == atEnd) return p - size;
+  return p - size / 2;
+}
+
+// Vertical text is the horizontal text turned a quarter turn anticlockwise: it reads upwards,
+// the first character at the bottom, the tops of the letters to the left.
+void OutTextXY(int x, int y, const std::string& text) {
+  int s = pages.charSize;
+  int length = TextWidth(text);
+  int height = TextHeight(text);
+  bool vertical = pages.direction == vertDir;
+  int boxWidth = vertical ? height : length;
+  int boxHeight = vertical ? length : height;
+  int left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
+  int top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  BeginDrawing();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* glyph = glyphs[static_cast<unsigned char>(text[i])];
+    int along = static_cast<int>(i) * 8 * s;  // the character's start along the reading line
+    for (int gy = 0; gy < 8; ++gy) {
+      for (int gx = 0; gx < 8; ++gx) {
+        if (!(glyph[gy] & (0x80 >> gx))) continue;
+        // The top-left pixel of the font pixel's block on the screen.
+        int bx = vertical ? left + gy * s : left + along + gx * s;
+        int by = vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s;
+        for (int dy = 0; dy < s; ++dy)
+          for (int dx = 0; dx < s; ++dx) Plot(bx + dx, by + dy, c);
+      }
+    }
+  }
+  EndDrawing();
+}
+
+// ---- Pages and images ------------------------------------------------------------------
+
+void SetActivePage(int page) {
+  if (page < 0 || page >= pageCount) return;
+  pages.active = page;
+}
+
+// Showing a page counts as a change of what is shown even when it is the same page, so
+// that the window presents it; the window then waits for the display refresh.
+void SetVisualPage(int page) {
+  if (page < 0 || page >= pageCount) return;
+  pages.visual = page;
+  ++pages.visualGeneration;
+  if (platform.backend == Backend::window && platform.graphicsOn) WindowPageShown();
+}
+
+int ActivePage() { return pages.active; }
+
+int VisualPage() { return pages.visual; }
+
+// Our image format: width and height as two little-endian 16-bit numbers, then one byte a
+// pixel, row by row.
+unsigned ImageSize(int x1, int y1, int x2, int y2) {
+  unsigned w = static_cast<unsigned>(std::abs(x2 - x1)) + 1;
+  unsigned h = static_cast<unsigned>(std::abs(y2 - y1)) + 1;
+  return 4 + w * h;
+}
+
+// Reads the active page; pixels off the screen read as 0.
+void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  out[0] = static_cast<uint8_t>(w & 0xff);
+  out[1] = static_cast<uint8_t>(w >> 8);
+  out[2] = static_cast<uint8_t>(h & 0xff);
+  out[3] = static_cast<uint8_t>(h >> 8);
+  out += 4;
+  int sx1 = pages.areaLeft + x1;
+  int from = std::clamp(sx1, 0, screenWidth), to = std::clamp(sx1 + w, 0, screenWidth);
+  for (int row = 0; row < h; ++row, out += w) {
+    int sy = pages.areaTop + y1 + row;
+    std::memset(out, 0, w);
+    if (sy < 0 || sy >= screenHeight || from >= to) continue;
+    std::memcpy(out + (from - sx1), &pages.pixels[pages.active][sy][from], to - from);
+  }
+}
+
+// Every operation is the plain copy, the only one the program uses.
+void PutImage(int x, int y, const void* buffer, int) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  int w = in[0] | in[1] << 8;
+  int h = in[2] | in[3] << 8;
+  in += 4;
+  int sx1 = pages.areaLeft + x;
+  int from = std::max(sx1, pages.clipLeft), to = std::min(sx1 + w - 1, pages.clipRight);
+  BeginDrawing();
+  for (int row = 0; row < h && from <= to; ++row) {
+    int sy = pages.areaTop + y + row;
+    if (sy < pages.clipTop || sy > pages.clipBottom) continue;
+    const uint8_t* source = in + static_cast<size_t>(row) * w + (from - sx1);
+    uint8_t* target = &pages.pixels[pages.active][sy][from];
+    size_t n = to - from + 1;
+    if (std::memcmp(target, source, n) != 0) {
+      std::memcpy(target, source, n);
+      pages.changed = true;
+    }
+  }
+  EndDrawing();
+}
+
+int PagePixel(int page, int x, int y) {
+  if (page < 0 || page >= pageCount || x < 0 || x >= screenWidth || y < 0 || y >= screenHeight)
+    return 0;
+  return pages.pixels[page][y][x];
+}

@@ -1,0 +1,160 @@
+// Screen images as 8-bit palette PNG files through libpng.
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include "platform/palette.h"
+#include "platform/platform_core.h"
+
+namespace {
+
+// libpng reports errors by a long jump; the message is kept for the caller.
+struct PngErrorText {
+  char text[256];
+};
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
+  std::snprintf(error->text, sizeof error->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+    error = path + ": image of " + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) +
+            " pixels";
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  PngErrorText pngError = {""};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError,
+                                            PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": " + pngError.text;
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  png_set_PLTE(png, info, colours, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+// Only the screen's own palette, in its order, is accepted, so that an index is always the
+// colour number; a file re-saved by a drawing program with its palette rearranged is refused.
+bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  PngErrorText pngError = {""};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError,
+                                           PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    error = path + ": out of memory";
+    return false;
+  }
+  // Everything that owns memory lives outside the span that a long jump may cross.
+  std::vector<uint8_t> pixels;
+  std::vector<png_bytep> rows;
+  std::string fault;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    error = path + ": " + pngError.text;
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  int width = static_cast<int>(png_get_image_width(png, info));
+  int height = static_cast<int>(png_get_image_height(png, info));
+  int colourType = png_get_color_type(png, info);
+  int bitDepth = png_get_bit_depth(png, info);
+  png_colorp colours = nullptr;
+  int colourCount = 0;
+  if (colourType != PNG_COLOR_TYPE_PALETTE) {
+    fault = "not a palette image";
+  } else if (!png_get_PLTE(png, info, &colours, &colourCount) || colourCount > 16) {
+    fault = "palette of more than 16 colours";
+  } else {
+    for (int i = 0; i < colourCount; ++i)
+      if (colours[i].red != palette[i].r || colours[i].green != palette[i].g ||
+          colours[i].blue != palette[i].b)
+        fault = "palette entry " + std::to_string(i) + " is not screen colour " +
+                std::to_string(i);
+  }
+  if (!fault.empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    error = path + ": " + fault;
+    return false;
+  }
+  if (bitDepth < 8) png_set_packing(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  pixels.assign(static_cast<size_t>(width) * height, 0);
+  rows.resize(height);
+  for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  for (uint8_t p : pixels)
+    if (p >= colourCount) {
+      error = path + ": pixel index " + std::to_string(p) + " beyond the palette";
+      return false;
+    }
+  image.width = width;
+  image.height = height;
+  image.pixels = std::move(pixels);
+  return true;
+}
+
+IndexedImage VisualPageImage() {
+  IndexedImage image{screenWidth, screenHeight, {}};
+  image.pixels.resize(static_cast<size_t>(screenWidth) * screenHeight);
+  int page = VisualPage();
+  for (int y = 0; y < screenHeight; ++y) {
+    const uint8_t* row = PageRow(page, y);
+    std::copy(row, row + screenWidth, image.pixels.begin() + static_cast<size_t>(y) * screenWidth);
+  }
+  return image;
+}

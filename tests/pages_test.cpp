@@ -1,0 +1,621 @@
+// The pages and drawing primitives, checked pixel by pixel on the headless screen.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/platform_core.h"
+#include "platform/png_image.h"
+#include "test_support.h"
+
+namespace {
+
+class Pages : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessGraphics(); }
+};
+
+struct Box {
+  int left, top, right, bottom;  // -1 when nothing is drawn
+  bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+}
+
+// The smallest box holding every pixel of the visual page that is not colour 0.
+Box DrawnBox() {
+  Box box = {-1, -1, -1, -1};
+  for (int y = 0; y < screenHeight; ++y)
+    for (int x = 0; x < screenWidth; ++x) {
+      if (PagePixel(VisualPage(), x, y) == 0) continue;
+      if (box.left < 0) box = {x, y, x, y};
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+  return box;
+}
+
+const char* const block = "\xdb";  // the font's full 8 x 8 block
+
+}  // namespace
+
+TEST_F(Pages, LinesIncludeBothEndsAndClipToTheDrawingArea) {
+  struct Case {
+    const char* what;
+    int left, top, right, bottom;
+    bool clip;
+    int x1, y1, x2, y2;
+    const char* rows;  // screen (0, 0) to (7, 4)
+  } cases[] = {
+      {"slope", 0, 0, 639, 349, true, 1, 1, 6, 3,
+       "00000000\n0ff00000\n000ff000\n00000ff0\n00000000"},
+      {"the same line backwards", 0, 0, 639, 349, true, 6, 3, 1, 1,
+       "00000000\n0ff00000\n000ff000\n00000ff0\n00000000"},
+      {"a tie, rounded away from the start", 0, 0, 639, 349, true, 1, 1, 3, 2,
+       "00000000\n0f000000\n00ff0000\n00000000\n00000000"},
+      {"the tie backwards: the same pixels", 0, 0, 639, 349, true, 3, 2, 1, 1,
+       "00000000\n0f000000\n00ff0000\n00000000\n00000000"},
+      {"a point", 0, 0, 639, 349, true, 3, 2, 3, 2,
+       "00000000\n00000000\n000f0000\n00000000\n00000000"},
+      {"clipped across", 2, 1, 5, 3, true, -2, 1, 9, 1,
+       "00000000\n00000000\n00ffff00\n00000000\n00000000"},
+      {"unclipped across", 2, 1, 5, 3, false, -2, 1, 9, 1,
+       "00000000\n00000000\nffffffff\n00000000\n00000000"},
+      {"clipped down", 2, 1, 5, 3, true, 1, -5, 1, 10,
+       "00000000\n000f0000\n000f0000\n000f0000\n00000000"},
+      {"unclipped down", 2, 1, 5, 3, false, 1, -5, 1, 10,
+       "000f0000\n000f0000\n000f0000\n000f0000\n000f0000"},
+      {"wholly outside the area", 2, 1, 5, 3, true, 4, 0, 6, 0,
+       "00000000\n00000000\n00000000\n00000000\n00000000"},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetViewPort(c.left, c.top, c.right, c.bottom, c.clip);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(PixelRows(0, 0, 7, 4), c.rows) << c.what;
+  }
+}
+
+TEST_F(Pages, FarOffShapesAreClippedWithoutHarm) {
+  SetViewPort(0, 0, 639, 349, false);
+  Line(-2000000000, 5, 2000000000, 5);
+  Line(3, -2000000000, 3, 2000000000);
+  EXPECT_EQ(PixelRows(0, 4, 4, 6), "000f0\nfffff\n000f0");
+  Line(-2000000000, -1999999990, 2000000000, 2000000010);  // through (10, 20)
+  EXPECT_EQ(PixelRows(9, 19, 11, 21), "f00\n0f0\n00f");
+  EXPECT_EQ(PagePixel(0, 639, 5), 15);
+  EXPECT_EQ(PagePixel(0, 3, 349), 15);
+  SetFillStyle(solidFill, 2);
+  FillEllipse(320, 175, 2000000000, -2000000000);  // the screen lies wholly inside it
+  EXPECT_EQ(DrawnBox(), (Box{0, 0, 639, 349}));
+  EXPECT_EQ(PixelRows(0, 0, 1, 0) + PixelRows(638, 349, 639, 349), "2222");
+}
+
+TEST_F(Pages, OutlinesFollowTheirPoints) {
+  struct Case {
+    const char* what;
+    int shape;  // 0 Rectangle, 1 DrawPoly, 2 MoveTo and LineTo
+    int left, top, right, bottom;
+    std::vector<PointType> points;
+    const char* rows;  // screen (0, 0) to (7, 4)
+  } cases[] = {
+      {"rectangle", 0, 0, 0, 639, 349, {{1, 1}, {5, 3}},
+       "00000000\n0fffff00\n0f000f00\n0fffff00\n00000000"},
+      {"rectangle from its other corners", 0, 0, 0, 639, 349, {{5, 1}, {1, 3}},
+       "00000000\n0fffff00\n0f000f00\n0fffff00\n00000000"},
+      {"rectangle clipped, relative to the area", 0, 2, 1, 5, 3, {{-1, 0}, {2, 5}},
+       "00000000\n00fff000\n0000f000\n0000f000\n00000000"},
+      {"open polyline: no closing segment", 1, 0, 0, 639, 349, {{1, 1}, {5, 1}, {5, 3}},
+       "00000000\n0fffff00\n00000f00\n00000f00\n00000000"},
+      {"closed polyline", 1, 0, 0, 639, 349, {{1, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 1}},
+       "00000000\n0fffff00\n0f000f00\n0fffff00\n00000000"},
+      {"polyline of one point draws nothing", 1, 0, 0, 639, 349, {{1, 1}},
+       "00000000\n00000000\n00000000\n00000000\n00000000"},
+      {"LineTo from the position it left", 2, 1, 1, 639, 349, {{0, 0}, {4, 0}, {4, 2}},
+       "00000000\n0fffff00\n00000f00\n00000f00\n00000000"},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetViewPort(c.left, c.top, c.right, c.bottom, true);
+    const std::vector<PointType>& p = c.points;
+    if (c.shape == 0) {
+      Rectangle(p[0].x, p[0].y, p[1].x, p[1].y);
+    } else if (c.shape == 1) {
+      DrawPoly(static_cast<int>(p.size()), p.data());
+    } else {
+      MoveTo(p[0].x, p[0].y);
+      for (size_t i = 1; i < p.size(); ++i) LineTo(p[i].x, p[i].y);
+    }
+    EXPECT_EQ(PixelRows(0, 0, 7, 4), c.rows) << c.what;
+  }
+}
+
+TEST_F(Pages, FillsUseTheFillColourAndOutlinesTheDrawingColour) {
+  struct Case {
+    const char* what;
+    int shape;  // 0 FillPoly, 1 Bar, 2 FillEllipse (x, y, rx, ry in the first two points)
+    std::vector<PointType> points;
+    const char* rows;  // screen (0, 0) to (6, 6)
+  } cases[] = {
+      {"polygon: filled inside, outlined", 0, {{1, 1}, {1, 3}, {5, 3}, {5, 1}},
+       "0000000\n0fffff0\n0f111f0\n0fffff0\n0000000\n0000000\n0000000"},
+      {"diamond, closed implicitly", 0, {{3, 0}, {6, 3}, {3, 6}, {0, 3}},
+       "000f000\n00f1f00\n0f111f0\nf11111f\n0f111f0\n00f1f00\n000f000"},
+      {"polygon of no width: the outline only", 0, {{2, 1}, {2, 5}, {2, 5}, {2, 1}, {2, 1}},
+       "0000000\n00f0000\n00f0000\n00f0000\n00f0000\n00f0000\n0000000"},
+      {"bar: inclusive, no outline, corners in any order", 1, {{5, 3}, {1, 1}},
+       "0000000\n0111110\n0111110\n0111110\n0000000\n0000000\n0000000"},
+      {"ellipse", 2, {{3, 3}, {3, 2}},
+       "0000000\n00fff00\n0f111f0\nf11111f\n0f111f0\n00fff00\n0000000"},
+      {"ellipse, negative radii as positive", 2, {{3, 3}, {-3, -2}},
+       "0000000\n00fff00\n0f111f0\nf11111f\n0f111f0\n00fff00\n0000000"},
+      {"ellipse of no width: a line", 2, {{3, 3}, {0, 2}},
+       "0000000\n000f000\n000f000\n000f000\n000f000\n000f000\n0000000"},
+      {"ellipse of no height: a line", 2, {{3, 3}, {3, 0}},
+       "0000000\n0000000\n0000000\nfffffff\n0000000\n0000000\n0000000"},
+      {"ellipse of no size: a point", 2, {{3, 3}, {0, 0}},
+       "0000000\n0000000\n0000000\n000f000\n0000000\n0000000\n0000000"},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetColor(15);
+    SetFillStyle(solidFill, 1);
+    const std::vector<PointType>& p = c.points;
+    if (c.shape == 0)
+      FillPoly(static_cast<int>(p.size()), p.data());
+    else if (c.shape == 1)
+      Bar(p[0].x, p[0].y, p[1].x, p[1].y);
+    else
+      FillEllipse(p[0].x, p[0].y, p[1].x, p[1].y);
+    EXPECT_EQ(PixelRows(0, 0, 6, 6), c.rows) << c.what;
+  }
+}
+
+TEST_F(Pages, EmptyFillFillsWithTheBackground) {
+  SetFillStyle(solidFill, 4);
+  Bar(0, 0, 5, 2);
+  SetFillStyle(emptyFill, 4);
+  Bar(1, 1, 3, 1);
+  EXPECT_EQ(PixelRows(0, 0, 5, 2), "444444\n400044\n444444");
+}
+
+TEST_F(Pages, Bar3DHasItsDepthEdgeUpAndToTheRight) {
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2, depth;
+    bool top;
+    const char* rows;  // screen (0, 0) to (9, 7)
+  } cases[] = {
+      {"with its top face", 1, 3, 4, 6, 4, true,
+       "00000ffff0\n000ff0fff0\n00f00f00f0\n0ffff000f0\n0f11f0ff00\n0f11ff0000\n0ffff00000\n"
+       "0000000000"},
+      {"without it: the side's back edge only", 1, 3, 4, 6, 4, false,
+       "00000000f0\n00000000f0\n00000000f0\n0ffff000f0\n0f11f0ff00\n0f11ff0000\n0ffff00000\n"
+       "0000000000"},
+      {"corners in any order", 4, 6, 1, 3, 4, false,
+       "00000000f0\n00000000f0\n00000000f0\n0ffff000f0\n0f11f0ff00\n0f11ff0000\n0ffff00000\n"
+       "0000000000"},
+      {"no depth: a framed bar", 1, 3, 4, 6, 0, true,
+       "0000000000\n0000000000\n0000000000\n0ffff00000\n0f11f00000\n0f11f00000\n0ffff00000\n"
+       "0000000000"},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetColor(15);
+    SetFillStyle(solidFill, 1);
+    Bar3D(c.x1, c.y1, c.x2, c.y2, c.depth, c.top);
+    EXPECT_EQ(PixelRows(0, 0, 9, 7), c.rows) << c.what;
+  }
+}
+
+// A large instance of each primitive across the edges of a drawing area: clipped, nothing
+// lands outside it; unclipped, the screen's edges are the only limit.
+TEST_F(Pages, EveryPrimitiveClipsToTheDrawingArea) {
+  const int left = 100, top = 100, right = 199, bottom = 149;
+  const char* const names[] = {"Line",  "Rectangle",   "DrawPoly",  "FillPoly", "Bar",
+                               "Bar3D", "FillEllipse", "OutTextXY", "PutImage"};
+  std::vector<uint8_t> image(ImageSize(0, 0, 299, 199));
+  for (int shape = 0; shape < 9; ++shape) {
+    for (bool clip : {true, false}) {
+      StartHeadlessGraphics();
+      if (shape == 8) {
+        SetFillStyle(solidFill, 3);
+        Bar(0, 0, 299, 199);
+        GetImage(0, 0, 299, 199, image.data());
+        ClearViewPort();
+      }
+      SetViewPort(left, top, right, bottom, clip);
+      SetColor(14);
+      SetFillStyle(solidFill, 2);
+      PointType poly[] = {{-30, -30}, {150, 20}, {20, 90}, {-30, -30}};
+      switch (shape) {
+        case 0: Line(-50, -20, 150, 70); break;
+        case 1: Rectangle(-10, -10, 50, 30); break;
+        case 2: DrawPoly(4, poly); break;
+        case 3: FillPoly(3, poly); break;
+        case 4: Bar(-10, -10, 120, 60); break;
+        case 5: Bar3D(-10, 10, 90, 60, 40, true); break;
+        case 6: FillEllipse(50, 25, 80, 40); break;
+        case 7:
+          SetTextStyle(0, horizDir, 3);
+          OutTextXY(-20, -5, "Clipped text");
+          break;
+        case 8: PutImage(-20, -20, image.data(), copyPut); break;
+      }
+      int inside = 0, outside = 0;
+      for (int y = 0; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
+          if (PagePixel(0, x, y) == 0) continue;
+          bool in = x >= left && x <= right && y >= top && y <= bottom;
+          (in ? inside : outside)++;
+        }
+      EXPECT_GT(inside, 0) << names[shape] << (clip ? " clipped" : " unclipped");
+      if (clip)
+        EXPECT_EQ(outside, 0) << names[shape] << " clipped";
+      else
+        EXPECT_GT(outside, 0) << names[shape] << " unclipped";
+    }
+  }
+}
+
+TEST_F(Pages, ClearViewPortBlanksTheAreaOnlyAndMovesHome) {
+  SetFillStyle(solidFill, 2);
+  Bar(0, 0, 7, 4);
+  SetViewPort(2, 1, 5, 3, false);
+  MoveTo(3, 3);
+  ClearViewPort();
+  LineTo(1, 0);
+  EXPECT_EQ(PixelRows(0, 0, 7, 4), "22222222\n22ff0022\n22000022\n22000022\n22222222");
+}
+
+TEST_F(Pages, SetViewPortKeepsTheAreaOnTheScreen) {
+  SetViewPort(10, 10, 20, 20, true);
+  SetViewPort(30, 5, 25, 8, true);  // corners the wrong way round: refused
+  Line(0, 0, 0, 0);
+  EXPECT_EQ(PagePixel(0, 10, 10), 15);
+  StartHeadlessGraphics();
+  SetViewPort(600, 300, 900, 900, true);  // pulled in to the screen's corner
+  Bar(0, 0, 1000, 1000);
+  EXPECT_EQ(DrawnBox(), (Box{600, 300, 639, 349}));
+}
+
+TEST_F(Pages, GraphDefaultsResetsTheSettingsButNotThePages) {
+  SetFillStyle(solidFill, 2);
+  Bar(0, 0, 7, 4);
+  SetActivePage(1);
+  SetColor(4);
+  SetFillStyle(emptyFill, 3);
+  SetTextStyle(0, vertDir, 3);
+  SetTextJustify(rightText, bottomText);
+  SetViewPort(100, 100, 110, 110, false);
+  MoveTo(5, 5);
+  GraphDefaults();
+  EXPECT_EQ(GetColor(), 15);
+  EXPECT_EQ(ActivePage(), 1);
+  EXPECT_EQ(PagePixel(0, 3, 3), 2) << "page 0 kept";
+  SetActivePage(0);
+  LineTo(2, 0);                // from (0, 0) of the whole screen
+  Bar(-3, 2, 1, 3);            // solid in colour 15, clipped at the screen's edge
+  OutTextXY(10, 0, block);     // size 1, horizontal, left and top
+  EXPECT_EQ(PixelRows(0, 0, 7, 4), "fff22222\n22222222\nff222222\nff222222\n22222222");
+  EXPECT_EQ(PixelRows(9, 0, 18, 0), "0ffffffff0");
+  EXPECT_EQ(PixelRows(10, 7, 10, 8), "f\n0");
+}
+
+TEST_F(Pages, ScreenSizeAndAspect) {
+  EXPECT_EQ(GetMaxX(), 639);
+  EXPECT_EQ(GetMaxY(), 349);
+  int xAsp = 0, yAsp = 0;
+  GetAspectRatio(xAsp, yAsp);
+  // 640 x 350 pixels fill a 4:3 display: a pixel's width over its height.
+  EXPECT_EQ(xAsp, 7292);
+  EXPECT_EQ(yAsp, 10000);
+  EXPECT_NEAR(static_cast<double>(xAsp) / yAsp, (4.0 / 640) / (3.0 / 350), 1e-4);
+}
+
+TEST_F(Pages, TextLandsWhereItsJustificationSays) {
+  struct Case {
+    int direction, size, horiz, vert;
+    Box box;  // of three full blocks written at (100, 50)
+  } cases[] = {
+      {horizDir, 1, leftText, topText, {100, 50, 123, 57}},
+      {horizDir, 1, centerText, topText, {88, 50, 111, 57}},
+      {horizDir, 1, rightText, topText, {76, 50, 99, 57}},
+      {horizDir, 1, leftText, centerText, {100, 46, 123, 53}},
+      {horizDir, 1, leftText, bottomText, {100, 42, 123, 49}},
+      {horizDir, 1, centerText, centerText, {88, 46, 111, 53}},
+      {horizDir, 1, rightText, bottomText, {76, 42, 99, 49}},
+      {horizDir, 2, leftText, topText, {100, 50, 147, 65}},
+      {horizDir, 2, centerText, centerText, {76, 42, 123, 57}},
+      {vertDir, 1, leftText, topText, {100, 50, 107, 73}},
+      {vertDir, 1, centerText, centerText, {96, 38, 103, 61}},
+      {vertDir, 1, rightText, bottomText, {92, 26, 99, 49}},
+      {vertDir, 2, centerText, topText, {92, 50, 107, 97}},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetTextStyle(0, c.direction, c.size);
+    SetTextJustify(c.horiz, c.vert);
+    OutTextXY(100, 50, std::string(3, block[0]));
+    EXPECT_EQ(DrawnBox(), c.box) << "direction " << c.direction << " size " << c.size
+                                 << " justify " << c.horiz << ", " << c.vert;
+  }
+}
+
+TEST_F(Pages, TextCountsFromTheDrawingAreaAndClipsByPixel) {
+  SetViewPort(100, 50, 110, 60, true);
+  OutTextXY(-4, -4, std::string(2, block[0]));
+  EXPECT_EQ(DrawnBox(), (Box{100, 50, 110, 53}));
+  StartHeadlessGraphics();
+  SetViewPort(100, 50, 110, 60, false);
+  OutTextXY(-4, -4, std::string(2, block[0]));
+  EXPECT_EQ(DrawnBox(), (Box{96, 46, 111, 53}));
+}
+
+TEST_F(Pages, GlyphsAreTheFontsShapesScaledAndTurned) {
+  // "A" of the font: rows 0x38, 0x6c, 0xc6, 0xfe, 0xc6, 0xc6, 0xc6, 0x00.
+  OutTextXY(0, 0, "A");
+  EXPECT_EQ(PixelRows(0, 0, 7, 7),
+            "00fff000\n0ff0ff00\nff000ff0\nfffffff0\nff000ff0\nff000ff0\nff000ff0\n00000000");
+  std::string horizontal = PixelRows(0, 0, 7, 7);
+  ClearViewPort();
+  SetTextStyle(0, horizDir, 2);
+  OutTextXY(0, 0, "A");
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(PagePixel(0, x, y), horizontal[(y / 2) * 9 + x / 2] == 'f' ? 15 : 0)
+          << "size 2 at " << x << ", " << y;
+  // Turned a quarter anticlockwise: the glyph's row r becomes column r, its column c the
+  // row 7 - c, so the letter's top faces left and it reads upwards.
+  ClearViewPort();
+  SetTextStyle(0, vertDir, 1);
+  OutTextXY(0, 0, "A");
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      ASSERT_EQ(PagePixel(0, r, 7 - c), horizontal[r * 9 + c] == 'f' ? 15 : 0)
+          << "glyph row " << r << " column " << c;
+}
+
+TEST_F(Pages, VerticalTextReadsUpwards) {
+  SetTextStyle(0, vertDir, 1);
+  OutTextXY(100, 50, std::string(block) + " ");  // the first character at the bottom
+  EXPECT_EQ(DrawnBox(), (Box{100, 58, 107, 65}));
+}
+
+TEST_F(Pages, TextSizes) {
+  EXPECT_EQ(TextWidth("Graphs"), 48);
+  EXPECT_EQ(TextHeight("Graphs"), 8);
+  SetTextStyle(3, horizDir, 2);  // another font: measured and drawn as font 0
+  EXPECT_EQ(TextWidth("Graphs"), 96);
+  EXPECT_EQ(TextHeight("Graphs"), 16);
+  SetTextStyle(0, vertDir, 0);  // a size below 1 counts as 1
+  EXPECT_EQ(TextWidth(""), 0);
+  EXPECT_EQ(TextHeight("x"), 8);
+}
+
+TEST_F(Pages, DrawingGoesToTheActivePageAndTheVisualPageIsShown) {
+  EXPECT_EQ(ActivePage(), 0);
+  EXPECT_EQ(VisualPage(), 0);
+  SetActivePage(1);
+  SetFillStyle(solidFill, 9);
+  Bar(0, 0, 2, 0);
+  EXPECT_EQ(PixelRows(0, 0, 3, 0), "0000") << "page 0 shown";
+  EXPECT_EQ(PagePixel(1, 2, 0), 9);
+  SetVisualPage(1);
+  EXPECT_EQ(VisualPage(), 1);
+  EXPECT_EQ(PixelRows(0, 0, 3, 0), "9990");
+  SetActivePage(2);  // no such page: ignored
+  SetVisualPage(-1);
+  EXPECT_EQ(ActivePage(), 1);
+  EXPECT_EQ(VisualPage(), 1);
+  EXPECT_EQ(PagePixel(1, -1, 0), 0) << "off the screen";
+  EXPECT_EQ(PagePixel(2, 0, 0), 0) << "no such page";
+  StartHeadlessGraphics();
+  EXPECT_EQ(PagePixel(1, 2, 0), 0) << "a fresh start blanks both pages";
+  EXPECT_EQ(VisualPage(), 0);
+}
+
+TEST_F(Pages, ImagesCopyRectanglesInDrawingAreaCoordinates) {
+  EXPECT_EQ(ImageSize(0, 0, 3, 2), 16u);
+  EXPECT_EQ(ImageSize(3, 2, 0, 0), 16u);
+  EXPECT_EQ(ImageSize(0, 0, 639, 349), 4u + 640 * 350);
+  SetViewPort(10, 10, 20, 20, true);
+  SetColor(5);
+  Line(0, 0, 3, 0);
+  SetColor(6);
+  Line(0, 1, 0, 2);
+  std::vector<uint8_t> image(ImageSize(0, 0, 3, 2));
+  GetImage(0, 0, 3, 2, image.data());
+  SetActivePage(1);
+  SetViewPort(30, 30, 40, 40, true);
+  PutImage(1, 1, image.data(), copyPut);
+  SetVisualPage(1);
+  EXPECT_EQ(PixelRows(30, 30, 35, 34), "000000\n055550\n060000\n060000\n000000");
+  SetViewPort(50, 30, 52, 40, true);  // clipped like other drawing
+  PutImage(1, 1, image.data(), copyPut);
+  EXPECT_EQ(PixelRows(50, 30, 55, 34), "000000\n055000\n060000\n060000\n000000");
+}
+
+TEST_F(Pages, TheVisualGenerationCountsChangesOfWhatIsShown) {
+  struct Step {
+    const char* what;
+    int action;
+    int increase;
+  } steps[] = {
+      {"a line on the shown page", 0, 1},
+      {"the same line again changes nothing", 0, 0},
+      {"a line wholly clipped away", 1, 0},
+      {"a bar of many pixels counts once", 2, 1},
+      {"drawing on the hidden page", 3, 0},
+      {"showing the other page", 4, 1},
+      {"showing the same page again", 5, 1},
+      {"settings alone", 6, 0},
+      {"clearing the shown page's area", 7, 1},
+  };
+  for (const Step& s : steps) {
+    uint64_t before = VisualGeneration();
+    switch (s.action) {
+      case 0: Line(0, 0, 10, 0); break;
+      case 1:
+        SetViewPort(0, 0, 5, 5, true);
+        Line(7, 0, 9, 9);
+        break;
+      case 2: Bar(0, 0, 100, 100); break;
+      case 3:
+        SetActivePage(1);
+        SetColor(3);
+        Line(0, 0, 10, 0);
+        break;
+      case 4: SetVisualPage(1); break;
+      case 5: SetVisualPage(1); break;
+      case 6:
+        SetColor(7);
+        SetTextJustify(centerText, centerText);
+        GraphDefaults();
+        break;
+      case 7: ClearViewPort(); break;
+    }
+    EXPECT_EQ(VisualGeneration() - before, static_cast<uint64_t>(s.increase)) << s.what;
+  }
+}
+
+TEST_F(Pages, PageRowsAreThePagesPixels) {
+  SetActivePage(1);
+  SetColor(13);
+  Line(3, 7, 5, 7);
+  const uint8_t* row = PageRow(1, 7);
+  EXPECT_EQ(row[2], 0);
+  EXPECT_EQ(row[3], 13);
+  EXPECT_EQ(row[5], 13);
+  EXPECT_EQ(PageRow(0, 7)[3], 0);
+}
+
+TEST_F(Pages, PngFilesKeepColourNumbers) {
+  for (int c = 0; c < 16; ++c) {
+    SetFillStyle(solidFill, c);
+    Bar(c * 40, 0, c * 40 + 39, 349);
+  }
+  SetColor(15);
+  OutTextXY(5, 5, "Round trip");
+  std::filesystem::create_directories(TEST_OUTPUT_DIR);
+  std::string path = std::string(TEST_OUTPUT_DIR) + "/round_trip.png";
+  IndexedImage written = VisualPageImage();
+  std::string error;
+  ASSERT_TRUE(WriteIndexedPng(path, written, error)) << error;
+  IndexedImage read = {0, 0, {}};
+  ASSERT_TRUE(ReadIndexedPng(path, read, error)) << error;
+  EXPECT_EQ(read.width, 640);
+  EXPECT_EQ(read.height, 350);
+  EXPECT_EQ(read.pixels, written.pixels);
+  EXPECT_EQ(read.pixels[200 * 640 + 7 * 40], 7);
+}
+
+TEST_F(Pages, PngFaultsAreReported) {
+  std::string error;
+  IndexedImage image = {0, 0, {}};
+  EXPECT_FALSE(ReadIndexedPng(std::string(TEST_OUTPUT_DIR) + "/no such file.png", image, error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  std::filesystem::create_directories(TEST_OUTPUT_DIR);
+  std::string notPng = std::string(TEST_OUTPUT_DIR) + "/not_a_png.png";
+  FILE* file = std::fopen(notPng.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("this is text\n", file);
+  std::fclose(file);
+  error.clear();
+  EXPECT_FALSE(ReadIndexedPng(notPng, image, error));
+  EXPECT_FALSE(error.empty());
+  IndexedImage wrongSize = {4, 4, std::vector<uint8_t>(15, 0)};
+  EXPECT_FALSE(WriteIndexedPng(std::string(TEST_OUTPUT_DIR) + "/wrong.png", wrongSize, error));
+}
+
+// The comparison itself must fail when the screen differs and when there is no reference.
+TEST_F(Pages, ReferenceComparisonFailsLoudly) {
+  SetColor(12);
+  Line(320, 175, 320, 175);
+  const char* approve = std::getenv("TALVORIN_APPROVE");
+  if (approve && std::string(approve) == "1") {
+    ExpectScreenMatchesReference("pages_one_pixel");
+    return;
+  }
+  // The reference of this test is the screen with that one pixel; check it is still so.
+  std::string error;
+  IndexedImage stored = {0, 0, {}};
+  ASSERT_TRUE(ReadIndexedPng(std::string(TEST_DATA_DIR) + "/pages_one_pixel.png", stored, error))
+      << error;
+  ASSERT_EQ(stored.pixels, VisualPageImage().pixels);
+  ExpectScreenMatchesReference("pages_one_pixel");
+  Line(0, 0, 2, 0);
+  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_one_pixel"), "3 pixels differ");
+  EXPECT_TRUE(std::filesystem::exists(std::string(TEST_OUTPUT_DIR) + "/pages_one_pixel.diff.png"));
+  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_no_such_reference"),
+                          "TALVORIN_APPROVE=1");
+}
+
+// Every primitive and text in every justification, checked by eye.
+TEST_F(Pages, TestCard) {
+  SetColor(7);
+  Rectangle(0, 0, 639, 349);
+  SetColor(14);
+  for (int i = 0; i <= 8; ++i) Line(10, 10, 10 + i * 10, 90 - i * 10);
+  SetColor(15);
+  SetFillStyle(solidFill, 1);
+  Bar3D(120, 40, 170, 90, 12, true);
+  SetFillStyle(solidFill, 2);
+  Bar(200, 40, 240, 90);
+  SetFillStyle(solidFill, 4);
+  SetColor(14);
+  FillEllipse(300, 65, 40, 25);
+  int xAsp, yAsp;
+  GetAspectRatio(xAsp, yAsp);
+  FillEllipse(375, 65, 20, 20 * xAsp / yAsp);  // round on a 4:3 display
+  PointType star[] = {{460, 20}, {475, 90}, {425, 45}, {495, 45}, {445, 90}};
+  SetFillStyle(solidFill, 5);
+  SetColor(11);
+  FillPoly(5, star);
+  PointType zigzag[] = {{520, 90}, {540, 20}, {560, 90}, {580, 20}, {600, 90}};
+  SetColor(10);
+  DrawPoly(5, zigzag);
+  for (int h = leftText; h <= rightText; ++h)
+    for (int v = bottomText; v <= topText; ++v) {
+      int x = 180 + h * 160, y = 130 + (topText - v) * 30;
+      SetColor(12);
+      Line(x - 3, y, x + 3, y);
+      Line(x, y - 3, x, y + 3);
+      SetColor(15);
+      SetTextJustify(h, v);
+      OutTextXY(x, y, "Justify");
+    }
+  SetTextStyle(0, vertDir, 1);
+  SetTextJustify(centerText, centerText);
+  SetColor(10);
+  OutTextXY(40, 170, "Reads upwards");
+  SetColor(12);
+  Line(37, 170, 43, 170);
+  SetTextStyle(0, horizDir, 2);
+  SetTextJustify(leftText, topText);
+  SetColor(15);
+  OutTextXY(100, 230, "Size 2: AgjQ 0.5");
+  SetViewPort(100, 270, 300, 330, true);
+  SetFillStyle(solidFill, 8);
+  SetColor(9);
+  FillPoly(4, std::vector<PointType>{{0, 0}, {0, 60}, {200, 60}, {200, 0}}.data());
+  SetFillStyle(solidFill, 6);
+  SetColor(15);
+  FillEllipse(0, 30, 40, 40);
+  SetTextStyle(0, horizDir, 3);
+  OutTextXY(120, 40, "Clip");
+  SetViewPort(360, 270, 560, 330, false);
+  SetColor(9);
+  Rectangle(0, 0, 200, 60);
+  SetFillStyle(solidFill, 6);
+  SetColor(15);
+  FillEllipse(0, 30, 40, 40);
+  OutTextXY(120, 40, "Free");
+  ExpectScreenMatchesReference("pages_test_card");
+}

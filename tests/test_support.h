@@ -1,0 +1,23 @@
+// What every pixel test needs: a fresh headless screen, the visual page as readable rows of
+// colour digits, and whole-screen comparison with approved reference images.
+#pragma once
+
+#include <string>
+
+// Selects the headless backend and starts graphics as the program does (driver 9, mode 1):
+// two blank pages, page 0 active and shown, default drawing settings; an empty keyboard
+// buffer, no replay script, and an installed mouse at (0, 0) with its cursor hidden and no
+// button down. From then on the process ending inside a test fails it, unless the test's
+// suite is a death test ("...DeathTest").
+void StartHeadlessGraphics();
+
+// The visual page's colours in the screen rectangle (x1, y1) to (x2, y2), inclusive: one
+// hexadecimal digit a pixel, rows joined by '\n' (none after the last).
+std::string PixelRows(int x1, int y1, int x2, int y2);
+
+// Compares the visual page with TEST_DATA_DIR/name.png and fails the test with the number of
+// differing pixels, leaving TEST_OUTPUT_DIR/name.actual.png and name.diff.png (differing
+// pixels in colour 12 on black). A missing reference fails the same way. With TALVORIN_APPROVE=1
+// in the environment the page is written as the new reference instead, and the test fails
+// once to say so: look at the image before running again without it.
+void ExpectScreenMatchesReference(const std::string& name);
