@@ -89,7 +89,7 @@ int ReadKey() {
     int c = std::getchar();
     return c == EOF ? 0 : c;
   }
-  Poll(PollKind::keyRead);
+  // Only a read that has to wait is a poll: a key already waiting is taken at once.
   while (platform.keys.empty()) Poll(PollKind::keyRead);
   int code = platform.keys.front();
   platform.keys.pop_front();

@@ -10,3 +10,6 @@ bool LoadReplayScript(const std::string& path, const std::string& outputDirector
                       std::string& error);
 bool LoadReplayScriptText(const std::string& text, const std::string& outputDirectory,
                           std::string& error);
+
+// Back to no script: polls see nothing.
+void UnloadReplayScript();

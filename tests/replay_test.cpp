@@ -1,0 +1,435 @@
+// The headless replay: its script format, the timeline of polls it plays, and its end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_core.h"
+#include "platform/png_image.h"
+#include "platform/replay.h"
+#include "test_support.h"
+
+// Defined with the replay; belongs in replay.h.
+
+namespace {
+
+// One folder a test, so that tests may run side by side.
+std::filesystem::path OutputDir() {
+  return std::filesystem::path(TEST_OUTPUT_DIR) / "replay" /
+         testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+struct MouseReading {
+  int x;
+  int y;
+  int buttons;
+  bool operator==(const MouseReading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const MouseReading& m) {
+  return out << "(" << m.x << ", " << m.y << ", buttons " << m.buttons << ")";
+}
+
+MouseReading ReadMouse() {
+  MouseReading m{-1, -1, -1};
+  MouseDriverRead(m.x, m.y, m.buttons);
+  return m;
+}
+
+std::vector<int> ReadCodes(int count) {
+  std::vector<int> codes;
+  for (int i = 0; i < count; ++i) codes.push_back(ReadKey());
+  return codes;
+}
+
+std::vector<int> WaitingCodes() { return {platform.keys.begin(), platform.keys.end()}; }
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+testing::AssertionResult Load(const std::string& script) {
+  std::string error;
+  if (LoadReplayScriptText(script, OutputDir().string(), error))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << error;
+}
+
+class Replay : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessGraphics();
+    std::filesystem::remove_all(OutputDir());
+  }
+  void TearDown() override { UnloadReplayScript(); }
+};
+
+using ReplayDeathTest = Replay;
+
+}  // namespace
+
+// ---- The script's format -----------------------------------------------------------------
+
+TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
+  struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"bogus", "line 1: unknown directive 'bogus'"},
+      {"# a comment\n\nkey", "line 3: key needs a NAME"},
+      {"key a\nkey enter", "line 2: unknown key name 'enter'"},
+      {"key F11", "line 1: unknown key name 'F11'"},
+      {"key 12", "line 1: unknown key name '12'"},
+      {"key \x01", "line 1: the key is not a printable character"},
+      {"key a 0", "line 1: COUNT must be a whole number from 1 to 1000000000, not '0'"},
+      {"key a -2", "line 1: COUNT must be a whole number from 1 to 1000000000, not '-2'"},
+      {"key a 2 3", "line 1: key takes a NAME and at most a COUNT"},
+      {"text", "line 1: text needs a STRING"},
+      {"text ", "line 1: text needs a STRING"},
+      {"text caf\xc3\xa9", "line 1: text holds a character that is not printable at column 9"},
+      {"move 10", "line 1: move needs X and Y"},
+      {"click 640 0", "line 1: X must be a whole number from 0 to 639, not '640'"},
+      {"press 0 350", "line 1: Y must be a whole number from 0 to 349, not '350'"},
+      {"release a b", "line 1: X must be a whole number from 0 to 639, not 'a'"},
+      {"idle", "line 1: idle needs N"},
+      {"idle 0", "line 1: N must be a whole number from 1 to 1000000000, not '0'"},
+      {"idle 1.5", "line 1: N must be a whole number from 1 to 1000000000, not '1.5'"},
+      {"snap", "line 1: snap needs one FILE name"},
+      {"snap my screen.png", "line 1: snap needs one FILE name"},
+      {"snap ../x.png", "line 1: FILE must be a plain name inside the output folder, not '../x.png'"},
+      {"dump /tmp/x.json", "line 1: FILE must be a plain name inside the output folder, not '/tmp/x.json'"},
+      {"snap sub/x.png", "line 1: FILE must be a plain name inside the output folder, not 'sub/x.png'"},
+      {"dump a\\b", "line 1: FILE must be a plain name inside the output folder, not 'a\\b'"},
+      {"snap ..", "line 1: FILE must be a plain name inside the output folder, not '..'"},
+      {"memory", "line 1: memory needs BYTES"},
+      {"memory -1", "line 1: BYTES must be a whole number from 0 to 2147483647, not '-1'"},
+      {"memory 2147483648", "line 1: BYTES must be a whole number from 0 to 2147483647, not '2147483648'"},
+      {"key a\nnomouse", "line 2: nomouse is allowed only as the first directive"},
+      {"nomouse\nnomouse", "line 2: nomouse is allowed only as the first directive"},
+      {"nomouse now", "line 1: nomouse takes nothing after it"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadReplayScriptText(c.script, OutputDir().string(), error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
+TEST_F(Replay, CommentsBlankLinesLeadingBlanksAndCarriageReturnsAreAccepted) {
+  ASSERT_TRUE(Load("# start\r\n\r\n \t\n   # indented comment\n  key #\r\nkey Esc\r\n"));
+  EXPECT_EQ(ReadCodes(2), (std::vector<int>{'#', 27}));
+}
+
+TEST_F(Replay, KeyNamesGiveThePcKeyCodes) {
+  struct {
+    const char* name;
+    std::vector<int> codes;
+  } cases[] = {
+      {"Enter", {13}},    {"Esc", {27}},      {"Tab", {9}},       {"ShiftTab", {0, 15}},
+      {"Backspace", {8}}, {"Space", {32}},    {"F1", {0, 59}},    {"F2", {0, 60}},
+      {"F5", {0, 63}},    {"F9", {0, 67}},    {"F10", {0, 68}},   {"Up", {0, 72}},
+      {"Down", {0, 80}},  {"Left", {0, 75}},  {"Right", {0, 77}}, {"Home", {0, 71}},
+      {"End", {0, 79}},   {"PgUp", {0, 73}},  {"PgDn", {0, 81}},  {"Ins", {0, 82}},
+      {"Del", {0, 83}},   {"q", {'q'}},       {"Q", {'Q'}},       {"7", {'7'}},
+      {"#", {'#'}},       {"~", {'~'}},       {"!", {'!'}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Load(std::string("key ") + c.name));
+    EXPECT_EQ(ReadCodes(static_cast<int>(c.codes.size())), c.codes) << c.name;
+    EXPECT_TRUE(platform.keys.empty()) << c.name;
+  }
+}
+
+// ---- The timeline --------------------------------------------------------------------------
+
+TEST_F(Replay, AKeyIsPressedOnlyWhenTheBufferIsEmpty) {
+  ASSERT_TRUE(Load("key a\nkey F2\nkey b"));
+  EXPECT_TRUE(KeyPressed());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'a'});
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), (std::vector<int>{0, 60}));
+  EXPECT_EQ(ReadKey(), 0);
+  // The scan code still waits: b comes only after it is read.
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{60});
+  EXPECT_EQ(ReadCodes(2), (std::vector<int>{60, 'b'}));
+}
+
+TEST_F(Replay, ACountPressesTheKeyThatManyTimesOneAtATime) {
+  ASSERT_TRUE(Load("key Down 3\nkey x"));
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), (std::vector<int>{0, 80}));
+  EXPECT_EQ(ReadCodes(7), (std::vector<int>{0, 80, 0, 80, 0, 80, 'x'}));
+}
+
+TEST_F(Replay, TextGivesOneKeyPerPollAfterTheOneBlankThatFollowsTheWord) {
+  ASSERT_TRUE(Load("text a b\ntext  x#"));
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'a'});
+  EXPECT_EQ(ReadCodes(6), (std::vector<int>{'a', ' ', 'b', ' ', 'x', '#'}));
+}
+
+TEST_F(Replay, MouseStepsWaitForAMouseReadAndThreeQuietPollsFollow) {
+  ASSERT_TRUE(Load("press 10 20\nsnap after.png\nkey a"));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.buttons, 0);
+  EXPECT_EQ(ReadMouse(), (MouseReading{10, 20, 1}));
+  // Three polls of any kind perform nothing, not even the snap.
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadMouse(), (MouseReading{10, 20, 1}));
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_FALSE(std::filesystem::exists(OutputDir() / "after.png"));
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_TRUE(std::filesystem::exists(OutputDir() / "after.png"));
+  EXPECT_EQ(ReadKey(), 'a');
+}
+
+TEST_F(Replay, AClickIsAPressAndThenARelease_MoveKeepsTheButtons) {
+  ASSERT_TRUE(Load("click 100 200\npress 1 2\nmove 3 4\nrelease 5 6"));
+  const MouseReading expected[] = {
+      {100, 200, 1}, {100, 200, 1}, {100, 200, 1}, {100, 200, 1},  // press, three quiet
+      {100, 200, 0}, {100, 200, 0}, {100, 200, 0}, {100, 200, 0},  // release, three quiet
+      {1, 2, 1},     {1, 2, 1},     {1, 2, 1},     {1, 2, 1},      // press
+      {3, 4, 1},     {3, 4, 1},     {3, 4, 1},     {3, 4, 1},      // move
+      {5, 6, 0},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(ReadMouse(), expected[i]) << i;
+}
+
+TEST_F(Replay, AWaitingKeyHoldsBackAMouseStep) {
+  ASSERT_TRUE(Load("key a\nmove 7 8"));
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadMouse(), (MouseReading{0, 0, 0}));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadMouse(), (MouseReading{7, 8, 0}));
+}
+
+TEST_F(Replay, IdleLetsNPollsOfAnyKindPass) {
+  ASSERT_TRUE(Load("idle 3\nkey a"));
+  EXPECT_EQ(ReadMouse(), (MouseReading{0, 0, 0}));
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(KeyPressed());
+}
+
+TEST_F(Replay, SnapAndDumpHappenAtTheNextPollOnceTheKeyIsTaken) {
+  ASSERT_TRUE(Load("key a\nsnap screen.png\ndump state.json\nkey b"));
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'a');
+  // The program's answer to the key, drawn before it next waits for input.
+  SetFillStyle(solidFill, 14);
+  Bar(10, 20, 29, 39);
+  EXPECT_FALSE(std::filesystem::exists(OutputDir() / "screen.png"));
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'b'});
+
+  IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng((OutputDir() / "screen.png").string(), image, error)) << error;
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 350);
+  EXPECT_EQ(image.pixels[20 * 640 + 10], 14);
+  EXPECT_EQ(image.pixels[39 * 640 + 29], 14);
+  EXPECT_EQ(image.pixels[40 * 640 + 29], 0);
+  EXPECT_EQ(image.pixels[0], 0);
+
+  std::string dump = ReadFile(OutputDir() / "state.json");
+  ASSERT_FALSE(dump.empty());
+  EXPECT_EQ(dump.front(), '{');
+  EXPECT_EQ(dump.back(), '\n');
+  EXPECT_EQ(dump[dump.find_last_not_of(" \n")], '}');
+  EXPECT_NE(dump.find("\"message\":"), std::string::npos);
+  EXPECT_NE(dump.find("\"beeps\":"), std::string::npos);
+}
+
+TEST_F(Replay, AStepStillWaitingAfter10000PollsIsPerformedAnyway) {
+  ASSERT_TRUE(Load("key a\nkey b"));
+  EXPECT_TRUE(KeyPressed());
+  for (int i = 0; i < 10000; ++i) KeyPressed();
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'a'});
+  KeyPressed();
+  EXPECT_EQ(WaitingCodes(), (std::vector<int>{'a', 'b'}));
+
+  // A mouse step in a program that reads only the keyboard.
+  ASSERT_TRUE(Load("move 7 8\nkey c"));
+  for (int i = 0; i < 10000; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 0);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 7);
+  EXPECT_EQ(platform.mouse.y, 8);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(KeyPressed());
+}
+
+TEST_F(Replay, NoMouseAnswersTheResetAndMouseStepsArePassedOver) {
+  ASSERT_TRUE(Load("nomouse\nclick 5 5\nmove 1 1\nkey a"));
+  EXPECT_EQ(MouseDriverReset(), 0);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'a');
+  // The next script has a mouse again.
+  ASSERT_TRUE(Load("key b"));
+  EXPECT_NE(MouseDriverReset(), 0);
+}
+
+TEST_F(Replay, MemorySetsTheLargestBlockFromItsPlaceInTheScript) {
+  ASSERT_TRUE(Load("memory 1234\nkey a"));
+  const long generous = LargestFreeBlock();
+  EXPECT_GT(generous, 1000000);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(LargestFreeBlock(), 1234);
+  EXPECT_EQ(AllocateBlock(1235), nullptr);
+  void* block = AllocateBlock(1234);
+  EXPECT_NE(block, nullptr);
+  ReleaseBlock(block);
+  ASSERT_TRUE(Load("key b"));
+  EXPECT_EQ(LargestFreeBlock(), generous);
+}
+
+TEST_F(Replay, LoadingAScriptStartsAfresh_ARefusedOneChangesNothing) {
+  ASSERT_TRUE(Load("text abc\nclick 3 3"));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_TRUE(KeyPressed());
+  ASSERT_TRUE(Load("key z"));
+  EXPECT_TRUE(platform.keys.empty());
+  std::string error;
+  EXPECT_FALSE(LoadReplayScriptText("key z\nbogus", OutputDir().string(), error));
+  EXPECT_EQ(ReadKey(), 'z');
+  EXPECT_TRUE(platform.keys.empty());
+}
+
+TEST_F(Replay, WithoutAScriptPollsSeeNothing) {
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadMouse(), (MouseReading{0, 0, 0}));
+  PushKeyCode('k');
+  EXPECT_EQ(ReadKey(), 'k');
+}
+
+TEST_F(Replay, LoadsAScriptFile) {
+  std::filesystem::create_directories(OutputDir());
+  std::ofstream(OutputDir() / "script.txt") << "key F3\n";
+  std::string error;
+  ASSERT_TRUE(LoadReplayScript((OutputDir() / "script.txt").string(), OutputDir().string(), error))
+      << error;
+  EXPECT_EQ(ReadCodes(2), (std::vector<int>{0, 61}));
+  EXPECT_FALSE(LoadReplayScript((OutputDir() / "missing.txt").string(), OutputDir().string(), error));
+  EXPECT_EQ(error, "cannot read the script: No such file or directory");
+}
+
+// ---- The end -----------------------------------------------------------------------------
+
+TEST_F(ReplayDeathTest, TheScriptEndsAtAPollThatFindsItExhausted) {
+  EXPECT_EXIT(
+      {
+        Load("# nothing but a comment");
+        KeyPressed();
+      },
+      testing::ExitedWithCode(0), "^script ended\n$");
+  // The last key is read before the end.
+  EXPECT_EXIT(
+      {
+        Load("key a");
+        KeyPressed();
+        std::cerr << "read " << ReadKey() << "\n";
+        KeyPressed();
+      },
+      testing::ExitedWithCode(0), "^read 97\nscript ended\n$");
+  // The quiet polls after a mouse step come first.
+  EXPECT_EXIT(
+      {
+        Load("move 1 1");
+        ReadMouse();
+        for (int i = 0; i < 3; ++i) KeyPressed();
+        std::cerr << "quiet\n";
+        KeyPressed();
+      },
+      testing::ExitedWithCode(0), "^quiet\nscript ended\n$");
+}
+
+TEST_F(ReplayDeathTest, AKeyNeverReadEndsTheScript10000PollsLater) {
+  EXPECT_EXIT(
+      {
+        Load("key a");
+        KeyPressed();
+        for (int i = 0; i < 10000; ++i) KeyPressed();
+        std::cerr << "still running\n";
+        KeyPressed();
+      },
+      testing::ExitedWithCode(0), "^still running\nscript ended\n$");
+}
+
+TEST_F(ReplayDeathTest, AFileThatCannotBeWrittenStopsTheReplayWithCode3) {
+  std::filesystem::create_directories(OutputDir());
+  std::ofstream(OutputDir() / "plain_file") << "not a folder";
+  const std::string blocked = (OutputDir() / "plain_file" / "out").string();
+  for (const char* directive : {"snap s.png", "dump d.json"}) {
+    EXPECT_EXIT(
+        {
+          std::string error;
+          LoadReplayScriptText(std::string("key a\n") + directive, blocked, error);
+          ReadKey();
+          KeyPressed();
+        },
+        testing::ExitedWithCode(3), "replay: line 2: cannot write .*plain_file/out/");
+  }
+}
+
+TEST_F(ReplayDeathTest, AKeyReadWithoutAScriptStopsWithCode3RatherThanHang) {
+  EXPECT_EXIT(ReadKey(), testing::ExitedWithCode(3), "no script is loaded");
+}
+
+// ---- The executable ------------------------------------------------------------------------
+
+namespace {
+
+struct ReplayRun {
+  int exitCode;
+  std::string out;
+  std::string errors;
+};
+
+ReplayRun RunReplay(const std::string& name, const std::string& script) {
+  const std::filesystem::path dir = OutputDir() / name;
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt") << script;
+  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
+                              (dir / "script.txt").string() + " " + dir.string() + " >" +
+                              (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
+                              " </dev/null";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"),
+          ReadFile(dir / "err.txt")};
+}
+
+}  // namespace
+
+TEST_F(Replay, TheExecutableEndsWithTheScriptAtTheStartUpScreen) {
+  ReplayRun run = RunReplay("start", "snap start.png\n");
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "script ended\n");
+  IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng((OutputDir() / "start" / "start.png").string(), image, error)) << error;
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 350);
+}
+
+TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
+  ReplayRun run = RunReplay("malformed", "snap start.png\nkey a\nfrobnicate\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("line 3: unknown directive 'frobnicate'"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(OutputDir() / "malformed" / "start.png"));
+}
