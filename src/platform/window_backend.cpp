@@ -1,0 +1,540 @@
+// The SDL2 window backend: the visual page in a resizable 4:3 window, the keyboard and mouse
+// from the window's events, and the speaker as a square wave through SDL audio.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/palette.h"
+#include "platform/platform_core.h"
+#include "platform/window_keys.h"
+
+namespace {
+
+constexpr int defaultWindowWidth = 960;
+constexpr int defaultWindowHeight = 720;
+constexpr int64_t nsPerSecond = 1'000'000'000;
+constexpr int64_t clockPeriodNs = nsPerSecond / 60;  // the refresh where vsync is missing
+constexpr int64_t pumpIntervalNs = 1'000'000;
+// Wall time that one input poll finding nothing takes on average. A polling round is a key
+// test and a mouse read, and the input cursor changes every 1000 rounds: 2 x 170 us per round
+// makes about three changes a second.
+constexpr int64_t idlePollNs = 170'000;
+// Idle polls are paid for in sleeps of at least this much, so that waiting wakes the process
+// a few hundred times a second and not once per poll; each wake costs a look at the events.
+constexpr int64_t idleSleepNs = 4'000'000;
+constexpr int audioRate = 44100;
+constexpr int toneAheadSamples = audioRate / 10;  // queued ahead of the sound card
+constexpr int16_t toneAmplitude = 8000;
+
+struct WindowState {
+  bool open = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool vsync = false;  // presenting waits for the display's refresh
+  int64_t refreshNs = clockPeriodNs;
+  uint64_t shownGeneration = 0;
+  bool damaged = true;  // the window lost its content or changed size
+  int64_t lastPresentNs = 0;
+  int64_t lastPumpNs = 0;
+  int64_t idleClockNs = 0;  // where the pace of idle polls has got to
+  int pressedUnread = 0;    // buttons that went down since the last mouse read
+  int releaseLater = 0;     // of those, the ones already up again
+  bool skipText = false;    // the next text input belongs to a key already given as a code
+  SDL_AudioDeviceID audio = 0;
+  int hertz = 0;
+  double phase = 0;  // of the square wave, in periods
+};
+
+WindowState windowState;
+
+constexpr uint32_t Argb(Rgb c) {
+  return 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+}
+
+constexpr uint32_t argbPalette[16] = {
+    Argb(palette[0]),  Argb(palette[1]),  Argb(palette[2]),  Argb(palette[3]),
+    Argb(palette[4]),  Argb(palette[5]),  Argb(palette[6]),  Argb(palette[7]),
+    Argb(palette[8]),  Argb(palette[9]),  Argb(palette[10]), Argb(palette[11]),
+    Argb(palette[12]), Argb(palette[13]), Argb(palette[14]), Argb(palette[15]),
+};
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SleepUntil(int64_t whenNs) {
+  int64_t now = NowNs();
+  if (whenNs > now) std::this_thread::sleep_for(std::chrono::nanoseconds(whenNs - now));
+}
+
+int FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return static_cast<int>(q);
+}
+
+PcKey Character(int code) { return {true, false, code}; }
+PcKey Scan(int code) { return {true, true, code}; }
+
+// Scan codes of the letters, in alphabetical order, as the PC's keyboard numbers them.
+constexpr int letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+}  // namespace
+
+// ---- Input mapping -------------------------------------------------------------------------
+
+PcKey PcKeyFromSdl(SDL_Keycode key, uint16_t modifiers) {
+  bool shift = modifiers & KMOD_SHIFT;
+  bool ctrl = modifiers & KMOD_CTRL;
+  // Only the left Alt: the right one is AltGr on many layouts, where it types characters.
+  bool alt = modifiers & KMOD_LALT;
+  bool numLock = modifiers & KMOD_NUM;
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Character(13);
+    case SDLK_ESCAPE: return Character(27);
+    case SDLK_BACKSPACE: return Character(8);
+    case SDLK_TAB: return shift ? Scan(15) : Character(9);
+    case SDLK_HOME: return Scan(71);
+    case SDLK_UP: return Scan(72);
+    case SDLK_PAGEUP: return Scan(73);
+    case SDLK_LEFT: return Scan(75);
+    case SDLK_RIGHT: return Scan(77);
+    case SDLK_END: return Scan(79);
+    case SDLK_DOWN: return Scan(80);
+    case SDLK_PAGEDOWN: return Scan(81);
+    case SDLK_INSERT: return Scan(82);
+    case SDLK_DELETE: return Scan(83);
+    default: break;
+  }
+  // The keypad with Num Lock off is the second set of cursor keys; with it on, its digits
+  // arrive as text.
+  if (!numLock) {
+    switch (key) {
+      case SDLK_KP_7: return Scan(71);
+      case SDLK_KP_8: return Scan(72);
+      case SDLK_KP_9: return Scan(73);
+      case SDLK_KP_4: return Scan(75);
+      case SDLK_KP_6: return Scan(77);
+      case SDLK_KP_1: return Scan(79);
+      case SDLK_KP_2: return Scan(80);
+      case SDLK_KP_3: return Scan(81);
+      case SDLK_KP_0: return Scan(82);
+      case SDLK_KP_PERIOD: return Scan(83);
+      default: break;
+    }
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) {
+    int n = key - SDLK_F1;
+    if (alt) return Scan(104 + n);
+    if (ctrl) return Scan(94 + n);
+    if (shift) return Scan(84 + n);
+    return Scan(59 + n);
+  }
+  if (alt && !ctrl && key >= SDLK_a && key <= SDLK_z) return Scan(letterScanCodes[key - SDLK_a]);
+  return {false, false, 0};
+}
+
+std::string PcCodesFromText(const char* utf8) {
+  std::string codes;
+  for (const char* p = utf8; *p != '\0'; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 32 && c <= 126) codes.push_back(static_cast<char>(c));
+  }
+  return codes;
+}
+
+WindowRect LetterboxRect(int windowWidth, int windowHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
+  int w = windowWidth;
+  int h = windowHeight;
+  if (int64_t(windowWidth) * 3 > int64_t(windowHeight) * 4)
+    w = static_cast<int>(std::lround(windowHeight * 4.0 / 3.0));
+  else
+    h = static_cast<int>(std::lround(windowWidth * 3.0 / 4.0));
+  return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+void WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight, int& screenX,
+                    int& screenY) {
+  WindowRect r = LetterboxRect(windowWidth, windowHeight);
+  if (r.w <= 0 || r.h <= 0) {
+    screenX = 0;
+    screenY = 0;
+    return;
+  }
+  // The screen pixel that nearest-neighbour scaling shows at the window pixel's centre.
+  int x = FloorDiv((2 * int64_t(windowX - r.x) + 1) * screenWidth, 2 * int64_t(r.w));
+  int y = FloorDiv((2 * int64_t(windowY - r.y) + 1) * screenHeight, 2 * int64_t(r.h));
+  screenX = x < 0 ? 0 : x > screenWidth - 1 ? screenWidth - 1 : x;
+  screenY = y < 0 ? 0 : y > screenHeight - 1 ? screenHeight - 1 : y;
+}
+
+// ---- Presenting ----------------------------------------------------------------------------
+
+static void Present() {
+  WindowState& s = windowState;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
+    int page = VisualPage();
+    for (int y = 0; y < screenHeight; ++y) {
+      const uint8_t* row = PageRow(page, y);
+      uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < screenWidth; ++x) out[x] = argbPalette[row[x] & 15];
+    }
+    SDL_UnlockTexture(s.texture);
+  }
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  WindowRect r = LetterboxRect(w, h);
+  SDL_Rect target = {r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
+  SDL_RenderPresent(s.renderer);
+  s.shownGeneration = VisualGeneration();
+  s.damaged = false;
+  s.lastPresentNs = NowNs();
+}
+
+// Drawing outside page flips: shown when it changed, at most once per refresh.
+static void PresentIfChanged(int64_t now) {
+  WindowState& s = windowState;
+  if ((s.damaged || VisualGeneration() != s.shownGeneration) &&
+      now - s.lastPresentNs >= s.refreshNs)
+    Present();
+}
+
+// ---- Sound ---------------------------------------------------------------------------------
+
+static void FeedTone() {
+  WindowState& s = windowState;
+  if (s.audio == 0 || s.hertz <= 0) return;
+  int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.audio) / sizeof(int16_t));
+  if (queued >= toneAheadSamples / 2) return;
+  int16_t samples[toneAheadSamples];
+  int count = toneAheadSamples - queued;
+  double step = double(s.hertz) / audioRate;
+  for (int i = 0; i < count; ++i) {
+    samples[i] = s.phase < 0.5 ? toneAmplitude : int16_t(-toneAmplitude);
+    s.phase += step;
+    s.phase -= std::floor(s.phase);
+  }
+  SDL_QueueAudio(s.audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
+}
+
+static void OpenAudio() {
+  WindowState& s = windowState;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silence
+  SDL_AudioSpec want = {};
+  want.freq = audioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = nullptr;  // fed by SDL_QueueAudio
+  SDL_AudioSpec have = {};
+  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+// ---- Events --------------------------------------------------------------------------------
+
+[[noreturn]] static void EndProgram() {
+  SDL_Quit();
+  std::exit(0);
+}
+
+static void MoveMouse(int windowX, int windowY) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(windowState.window, &w, &h);
+  WindowToScreen(windowX, windowY, w, h, platform.mouse.x, platform.mouse.y);
+}
+
+static int ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+static void HandleEvent(const SDL_Event& e) {
+  WindowState& s = windowState;
+  switch (e.type) {
+    case SDL_QUIT: EndProgram();
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: EndProgram();
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: s.damaged = true; break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      PcKey key = PcKeyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
+      // An Alt+letter also sends its letter as text, after its key-down.
+      s.skipText = key.present;
+      if (!key.present) break;
+      if (key.extended)
+        PushExtendedKey(key.code);
+      else
+        PushKeyCode(key.code);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (s.skipText) {
+        s.skipText = false;
+        break;
+      }
+      for (char c : PcCodesFromText(e.text.text)) PushKeyCode(static_cast<unsigned char>(c));
+      break;
+    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: {
+      MoveMouse(e.button.x, e.button.y);
+      int bit = ButtonBit(e.button.button);
+      platform.mouse.buttons |= bit;
+      s.pressedUnread |= bit;
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      MoveMouse(e.button.x, e.button.y);
+      int bit = ButtonBit(e.button.button);
+      // A click that came and went between two mouse reads is still seen pressed once.
+      if (s.pressedUnread & bit)
+        s.releaseLater |= bit;
+      else
+        platform.mouse.buttons &= ~bit;
+      break;
+    }
+    default: break;
+  }
+}
+
+static void PumpEvents(int64_t now) {
+  windowState.lastPumpNs = now;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+}
+
+// ---- The backend's entry points -------------------------------------------------------------
+
+struct PresentTiming {
+  int64_t wallNs;         // per present
+  int64_t otherThreadNs;  // CPU of the process's other threads, per present
+};
+
+static int64_t CpuNs(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return int64_t(t.tv_sec) * nsPerSecond + t.tv_nsec;
+}
+
+static PresentTiming TimeBlankPresents() {
+  WindowState& s = windowState;
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  constexpr int warmUp = 2;
+  constexpr int frames = 4;
+  int64_t wallStart = 0;
+  int64_t otherStart = 0;
+  for (int i = 0; i < warmUp + frames; ++i) {
+    if (i == warmUp) {
+      wallStart = NowNs();
+      otherStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID);
+    }
+    SDL_RenderClear(s.renderer);
+    SDL_RenderPresent(s.renderer);
+  }
+  int64_t other = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID) - otherStart;
+  return {(NowNs() - wallStart) / frames, other / frames};
+}
+
+// The renderer, and whether its presents wait for the display's refresh. Some drivers report
+// vsync and do not wait (a virtual X server); and a GL driver that renders in software costs
+// several times the CPU of SDL's own software renderer, on the window's plain framebuffer.
+static bool CreateRenderer() {
+  WindowState& s = windowState;
+  s.renderer =
+      SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (s.renderer != nullptr) {
+    SDL_RendererInfo info;
+    bool vsyncReported =
+        SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    PresentTiming t = TimeBlankPresents();
+    s.vsync = vsyncReported && t.wallNs >= s.refreshNs * 4 / 5 && t.wallNs <= s.refreshNs * 5 / 4;
+    // A blank frame keeps a GPU's driver threads all but idle; a software rasteriser's busy.
+    const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+    bool rendererChosen = chosen != nullptr && *chosen != '\0';
+    if (!rendererChosen && t.otherThreadNs > 500'000) {
+      SDL_DestroyRenderer(s.renderer);
+      s.renderer = nullptr;
+    }
+  }
+  if (s.renderer == nullptr) {
+    s.vsync = false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!s.vsync) s.refreshNs = clockPeriodNs;
+  return s.renderer != nullptr;
+}
+
+bool WindowOpen(std::string& error) {
+  WindowState& s = windowState;
+  if (s.open) return true;
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  bool driverChosen = chosen != nullptr && *chosen != '\0';
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Finding no display, SDL falls back to drivers that show nothing; a program on them would
+  // wait for keys no one can press.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverChosen && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+       std::strcmp(driver, "evdev") == 0)) {
+    SDL_Quit();
+    error = "no display";
+    return false;
+  }
+  s.window = SDL_CreateWindow("TALVORIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              defaultWindowWidth, defaultWindowHeight,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window != nullptr) {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(s.window), &mode) == 0 &&
+        mode.refresh_rate > 0)
+      s.refreshNs = nsPerSecond / mode.refresh_rate;
+  }
+  if (s.window != nullptr && CreateRenderer())
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  screenWidth, screenHeight);
+  if (s.texture == nullptr) {
+    error = SDL_GetError();
+    SDL_Quit();
+    s = WindowState{};
+    return false;
+  }
+  SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(s.window, screenWidth / 2, screenWidth * 3 / 8);
+
+  SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  SDL_StartTextInput();
+  OpenAudio();
+  s.open = true;
+  s.damaged = true;
+  s.lastPumpNs = s.lastPresentNs = s.idleClockNs = NowNs() - nsPerSecond;
+  return true;
+}
+
+void WindowClose() {
+  WindowState& s = windowState;
+  if (!s.open) return;
+  if (s.audio != 0) SDL_CloseAudioDevice(s.audio);
+  SDL_DestroyTexture(s.texture);
+  SDL_DestroyRenderer(s.renderer);
+  SDL_DestroyWindow(s.window);
+  SDL_Quit();
+  s = WindowState{};
+}
+
+void WindowPoll(PollKind kind) {
+  WindowState& s = windowState;
+  if (!s.open) return;
+  int64_t now = NowNs();
+  MouseState before = platform.mouse;
+  int release = s.releaseLater & ~s.pressedUnread;
+  platform.mouse.buttons &= ~release;
+  s.releaseLater &= ~release;
+  if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
+  // The read that follows this poll reports the buttons as they are now.
+  if (kind == PollKind::mouseRead) s.pressedUnread = 0;
+  FeedTone();
+  PresentIfChanged(now);
+
+  bool idle = platform.keys.empty() && platform.mouse.x == before.x &&
+              platform.mouse.y == before.y && platform.mouse.buttons == before.buttons;
+  if (!idle) return;
+  now = NowNs();
+  if (kind == PollKind::keyRead) {
+    // A blocking read counts nothing, so it need not keep a pace.
+    SleepUntil(now + idleSleepNs);
+    return;
+  }
+  // After work between polls (drawing, a present) the pace starts afresh instead of racing
+  // to catch up.
+  if (s.idleClockNs < now - 2 * idleSleepNs) s.idleClockNs = now;
+  s.idleClockNs += idlePollNs;
+  if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
+}
+
+void WindowPageShown() {
+  WindowState& s = windowState;
+  if (!s.open) return;
+  int64_t previous = s.lastPresentNs;
+  Present();
+  if (s.vsync) {
+    // A hidden or minimised window may stop the driver from waiting.
+    SleepUntil(previous + s.refreshNs);
+  } else {
+    int64_t now = NowNs();
+    SleepUntil((now / clockPeriodNs + 1) * clockPeriodNs);
+  }
+  s.lastPresentNs = NowNs();
+  int64_t now = s.lastPresentNs;
+  if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
+  FeedTone();
+}
+
+void WindowCursor(bool shown) {
+  if (windowState.open) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowTone(int hertz) {
+  WindowState& s = windowState;
+  int previous = s.hertz;
+  s.hertz = hertz > 0 ? hertz : 0;
+  if (s.audio == 0 || s.hertz == previous) return;
+  // The new pitch (or the silence) starts at once, not after what is queued.
+  SDL_ClearQueuedAudio(s.audio);
+  if (s.hertz == 0) {
+    SDL_PauseAudioDevice(s.audio, 1);
+    return;
+  }
+  FeedTone();
+  SDL_PauseAudioDevice(s.audio, 0);
+}
+
+void WindowDelay(int milliseconds) {
+  WindowState& s = windowState;
+  int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
+  if (!s.open) {
+    SleepUntil(end);
+    return;
+  }
+  for (int64_t now = NowNs(); now < end; now = NowNs()) {
+    if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
+    FeedTone();
+    PresentIfChanged(now);
+    SleepUntil(std::min(end, NowNs() + 5 * pumpIntervalNs));
+  }
+}

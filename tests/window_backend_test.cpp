@@ -1,0 +1,190 @@
+// The window backend's input mapping, and the program's start without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/window_keys.h"
+
+TEST(WindowKeys, GivesThePcCodesOfTheKeyTable) {
+  struct Row {
+    SDL_Keycode key;
+    uint16_t modifiers;
+    bool extended;
+    int code;
+  };
+  const Row rows[] = {
+      {SDLK_RETURN, KMOD_NONE, false, 13},
+      {SDLK_KP_ENTER, KMOD_NUM, false, 13},
+      {SDLK_ESCAPE, KMOD_NONE, false, 27},
+      {SDLK_BACKSPACE, KMOD_NONE, false, 8},
+      {SDLK_TAB, KMOD_NONE, false, 9},
+      {SDLK_TAB, KMOD_LSHIFT, true, 15},
+      {SDLK_TAB, KMOD_RSHIFT, true, 15},
+      {SDLK_F1, KMOD_NONE, true, 59},
+      {SDLK_F5, KMOD_NONE, true, 63},
+      {SDLK_F10, KMOD_NONE, true, 68},
+      {SDLK_F1, KMOD_LSHIFT, true, 84},
+      {SDLK_F10, KMOD_LCTRL, true, 103},
+      {SDLK_F2, KMOD_LALT, true, 105},
+      {SDLK_HOME, KMOD_NONE, true, 71},
+      {SDLK_UP, KMOD_NONE, true, 72},
+      {SDLK_PAGEUP, KMOD_NONE, true, 73},
+      {SDLK_LEFT, KMOD_NONE, true, 75},
+      {SDLK_RIGHT, KMOD_LSHIFT, true, 77},
+      {SDLK_END, KMOD_NONE, true, 79},
+      {SDLK_DOWN, KMOD_NONE, true, 80},
+      {SDLK_PAGEDOWN, KMOD_NONE, true, 81},
+      {SDLK_INSERT, KMOD_NONE, true, 82},
+      {SDLK_DELETE, KMOD_NONE, true, 83},
+      // The keypad with Num Lock off.
+      {SDLK_KP_7, KMOD_NONE, true, 71},
+      {SDLK_KP_8, KMOD_NONE, true, 72},
+      {SDLK_KP_3, KMOD_NONE, true, 81},
+      {SDLK_KP_0, KMOD_NONE, true, 82},
+      {SDLK_KP_PERIOD, KMOD_NONE, true, 83},
+      // Alt and a letter: the scan code of the letter's key, rows Q..P, A..L, Z..M.
+      {SDLK_q, KMOD_LALT, true, 16},
+      {SDLK_p, KMOD_LALT, true, 25},
+      {SDLK_a, KMOD_LALT, true, 30},
+      {SDLK_l, KMOD_LALT, true, 38},
+      {SDLK_z, KMOD_LALT, true, 44},
+      {SDLK_m, KMOD_LALT, true, 50},
+      {SDLK_g, KMOD_LALT | KMOD_LSHIFT, true, 34},
+      {SDLK_s, KMOD_LALT | KMOD_CAPS, true, 31},
+  };
+  for (const Row& row : rows) {
+    PcKey key = PcKeyFromSdl(row.key, row.modifiers);
+    SCOPED_TRACE(std::string(SDL_GetKeyName(row.key)) + " modifiers " +
+                 std::to_string(row.modifiers));
+    EXPECT_TRUE(key.present);
+    EXPECT_EQ(key.extended, row.extended);
+    EXPECT_EQ(key.code, row.code);
+  }
+}
+
+// These keys type characters, which come from text input: from the key-down too, they would
+// arrive twice.
+TEST(WindowKeys, LeavesCharacterKeysToTextInput) {
+  struct Row {
+    SDL_Keycode key;
+    uint16_t modifiers;
+  };
+  const Row rows[] = {
+      {SDLK_SPACE, KMOD_NONE},          {SDLK_a, KMOD_NONE},
+      {SDLK_a, KMOD_LSHIFT},            {SDLK_1, KMOD_NONE},
+      {SDLK_PERIOD, KMOD_NONE},         {SDLK_KP_7, KMOD_NUM},
+      {SDLK_KP_PERIOD, KMOD_NUM},       {SDLK_q, KMOD_RALT},  // AltGr+Q types @ on some layouts
+      {SDLK_e, KMOD_LCTRL | KMOD_LALT}, {SDLK_LSHIFT, KMOD_LSHIFT},
+      {SDLK_F11, KMOD_NONE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(SDL_GetKeyName(row.key)) + " modifiers " +
+                 std::to_string(row.modifiers));
+    EXPECT_FALSE(PcKeyFromSdl(row.key, row.modifiers).present);
+  }
+}
+
+TEST(WindowKeys, TakesThePrintableAsciiOfTextInput) {
+  struct Row {
+    const char* text;
+    std::string codes;
+  };
+  const Row rows[] = {
+      {" ", " "},
+      {"a", "a"},
+      {"Hi 5!", "Hi 5!"},
+      {"~}{", "~}{"},
+      {"\xC3\xA9", ""},    // a letter outside ASCII
+      {"x\x7F\t", "x"},    // Delete and Tab are not printable
+      {"\xE2\x82\xAC" "3", "3"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(PcCodesFromText(row.text), row.codes) << row.text;
+}
+
+TEST(WindowLetterbox, CentresTheLargest4By3Rectangle) {
+  struct Row {
+    int windowWidth;
+    int windowHeight;
+    WindowRect expected;
+  };
+  const Row rows[] = {
+      {960, 720, {0, 0, 960, 720}},    {1280, 720, {160, 0, 960, 720}},
+      {960, 1000, {0, 140, 960, 720}}, {640, 350, {86, 0, 467, 350}},
+      {641, 480, {0, 0, 640, 480}},    {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    WindowRect r = LetterboxRect(row.windowWidth, row.windowHeight);
+    SCOPED_TRACE(std::to_string(row.windowWidth) + " x " + std::to_string(row.windowHeight));
+    EXPECT_EQ(r.x, row.expected.x);
+    EXPECT_EQ(r.y, row.expected.y);
+    EXPECT_EQ(r.w, row.expected.w);
+    EXPECT_EQ(r.h, row.expected.h);
+  }
+}
+
+TEST(WindowMouse, MapsWindowPointsToScreenPixelsThroughTheLetterbox) {
+  struct Row {
+    int windowWidth;
+    int windowHeight;
+    int windowX;
+    int windowY;
+    int screenX;
+    int screenY;
+  };
+  const Row rows[] = {
+      // The default window: 1.5 window pixels a screen pixel across, about 2.06 down.
+      {960, 720, 0, 0, 0, 0},
+      {960, 720, 959, 719, 639, 349},
+      {960, 720, 480, 360, 320, 175},
+      {960, 720, 1, 1, 1, 0},
+      {960, 720, 2, 3, 1, 1},
+      {960, 720, -50, -50, 0, 0},        // outside the window while a button is held
+      {960, 720, 5000, 5000, 639, 349},
+      // A wide window: bars left and right of an 800 x 600 picture at x 240.
+      {1280, 600, 240, 0, 0, 0},
+      {1280, 600, 239, 0, 0, 0},
+      {1280, 600, 100, 300, 0, 175},
+      {1280, 600, 1039, 599, 639, 349},
+      {1280, 600, 1040, 300, 639, 175},
+      {1280, 600, 640, 300, 320, 175},
+      // A tall window: bars above and below a 960 x 720 picture at y 140.
+      {960, 1000, 480, 139, 320, 0},
+      {960, 1000, 480, 140, 320, 0},
+      {960, 1000, 480, 859, 320, 349},
+      {960, 1000, 480, 860, 320, 349},
+      // A window with no area.
+      {0, 0, 10, 10, 0, 0},
+  };
+  for (const Row& row : rows) {
+    int x = -1;
+    int y = -1;
+    WindowToScreen(row.windowX, row.windowY, row.windowWidth, row.windowHeight, x, y);
+    SCOPED_TRACE(std::to_string(row.windowWidth) + " x " + std::to_string(row.windowHeight) +
+                 " at " + std::to_string(row.windowX) + ", " + std::to_string(row.windowY));
+    EXPECT_EQ(x, row.screenX);
+    EXPECT_EQ(y, row.screenY);
+  }
+}
+
+// With no display SDL would fall back to a driver that shows nothing; the program must report
+// the graphics error instead, read its one key (standard input at its end) and exit with 0.
+// XDG_RUNTIME_DIR goes too, or a Wayland desktop's default socket would still be found.
+TEST(WindowBackend, WithoutADisplayReportsTheGraphicsErrorAndExitsWithZero) {
+  std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout 30 '" +
+      std::string(WINDOW_EXECUTABLE) + "' </dev/null 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_EQ(output.substr(0, output.find('\n')),
+            "Graphics Error: " + GraphErrorMsg(grNotDetected));
+}
