@@ -8,10 +8,10 @@ void SpringForces(const double x[], const double y[], double fx[], double fy[]) 
   const double k = model.k;
   const double L0 = model.L0;
   for (int i = 1; i <= model.N; ++i) {
-    const double lenR = std::sqrt((x[i] - x[i + 1]) * (x[i] - x[i + 1]) +
-                                  (y[i] - y[i + 1]) * (y[i] - y[i + 1]));
-    const double lenL = std::sqrt((x[i - 1] - x[i]) * (x[i - 1] - x[i]) +
-                                  (y[i - 1] - y[i]) * (y[i - 1] - y[i]));
+    const double lenR =
+        std::sqrt((x[i] - x[i + 1]) * (x[i] - x[i + 1]) + (y[i] - y[i + 1]) * (y[i] - y[i + 1]));
+    const double lenL =
+        std::sqrt((x[i - 1] - x[i]) * (x[i - 1] - x[i]) + (y[i - 1] - y[i]) * (y[i - 1] - y[i]));
     double forceX = 0;
     double forceY = 0;
     // A spring whose masses coincide has no direction; leaving it out avoids 0/0.
@@ -49,8 +49,8 @@ void HalfStep() {
   double fy0[pointCapacity] = {};
   double fxh[pointCapacity] = {};
   double fyh[pointCapacity] = {};
-  double xh[pointCapacity];
-  double yh[pointCapacity];
+  double xh[pointCapacity] = {};
+  double yh[pointCapacity] = {};
   double vxh[pointCapacity];
   double vyh[pointCapacity];
   const int right = model.N + 1;

@@ -20,6 +20,7 @@ struct WorldRange {
   double yMax;
 };
 
+// An entry never defined holds zeros.
 extern PixelRect viewports[tableSize];
 extern WorldRange scales[tableSize];
 
@@ -29,6 +30,13 @@ void EraseViewport(int vNum);
 void SelectViewport(int vNum);
 void DefineScale(int sNum, double xMin, double xMax, double yMin, double yMax);
 void SelectScale(int sNum);
-// Pixel relative to the current viewport; the point is clamped into the scale first.
+// Pixel relative to the current viewport; the point is clamped into the scale first. NaN
+// stands for the lower bound, an infinity for the bound it points to; a scale with equal
+// bounds maps to pixel 0 on that axis.
 void WorldToScreen(double x, double y, int& px, int& py);
 void WorldLine(double x1, double y1, double x2, double y2);
+
+// End the program through FatalError, with the message for a number of 20 or more, unless the
+// number lies in 0 to 19. For everything that indexes the tables.
+void CheckViewportNumber(int vNum);
+void CheckScaleNumber(int sNum);

@@ -1,0 +1,17 @@
+// A series of points drawn as one connected line in the current viewport, with a scale of
+// its own when scale 0 is current.
+#pragma once
+
+// Series arrays hold points 1 to seriesCapacity; entry 0 is unused.
+constexpr int seriesCapacity = 401;
+using SeriesArray = double[seriesCapacity + 1];
+
+// The line through points 1 to n in the current colour, viewport and scale; when scale 0 is
+// current it is first fitted to the data by AutoScale. n above the capacity is taken as the
+// capacity; below 1 nothing is drawn.
+void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n);
+
+// Defines scale sNum from points 1 to n (bounds rounded outwards to whole steps, a power of
+// ten each), makes it current and draws axes with a tic per step. Values that are not finite
+// are left out of the bounds; a count below 1 defines nothing.
+void AutoScale(int sNum, const SeriesArray& xs, const SeriesArray& ys, int n);
