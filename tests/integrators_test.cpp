@@ -1,0 +1,308 @@
+// The spring forces, the two integration methods, and their motion against the analytic
+// normal modes of a chain of masses.
+#include "app/integrators.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/string_model.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// The default string (N 20, m 0.2, k 1.2) in its first harmonic at rest.
+class IntegratorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartString(20, 1, 1.5, 0); }
+
+  static void StartString(int16_t N, double harmonic, double amplitude, double L0) {
+    model = {};
+    SetDefaults();
+    model.N = N;
+    DeriveSpacing();
+    model.harmonic = harmonic;
+    model.amplitude = amplitude;
+    model.L0 = L0;
+    StartingShape();
+  }
+
+  static bool SameState(const StringModel& a, const StringModel& b) {
+    return std::equal(a.x, a.x + pointCapacity, b.x) && std::equal(a.y, a.y + pointCapacity, b.y) &&
+           std::equal(a.vx, a.vx + pointCapacity, b.vx) &&
+           std::equal(a.vy, a.vy + pointCapacity, b.vy) && a.time == b.time;
+  }
+};
+
+TEST_F(IntegratorsTest, StraightStringStaysPutForAnyRestLength) {
+  const double l = 20.0 / 21;
+  for (double L0 : {0.0, 0.5, l, 3.0}) {
+    for (int16_t method : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "L0 " << L0 << " method " << method);
+      StartString(20, 1, 0, L0);
+      double fx[pointCapacity] = {};
+      double fy[pointCapacity] = {};
+      SpringForces(model.x, model.y, fx, fy);
+      for (int i = 1; i <= 20; ++i) {
+        EXPECT_NEAR(fx[i], 0.0, 1e-13) << i;
+        EXPECT_EQ(fy[i], 0.0) << i;
+      }
+      model.method = method;
+      for (int s = 0; s < 500; ++s) Step();
+      for (int i = 1; i <= 20; ++i) {
+        EXPECT_NEAR(model.x[i], i * l, 1e-11) << i;
+        EXPECT_EQ(model.y[i], 0.0) << i;
+        EXPECT_NEAR(model.vx[i], 0.0, 1e-11) << i;
+        EXPECT_EQ(model.vy[i], 0.0) << i;
+      }
+    }
+  }
+}
+
+// Each spring pulls along the line between its masses with tension k (length - L0); one
+// mass between the two ends shows it with the lengths worked out independently.
+TEST_F(IntegratorsTest, ForceIsTheTensionAlongEachSpring) {
+  struct Case {
+    double x, y, L0;
+  };
+  const Case cases[] = {{3, 4, 2}, {3, 4, 0}, {10, 0, 4}, {10, 0, 12}, {15, -2.5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " L0 " << c.L0);
+    StartString(1, 1, 0, c.L0);
+    model.x[1] = c.x;
+    model.y[1] = c.y;
+    double fx[pointCapacity] = {};
+    double fy[pointCapacity] = {};
+    SpringForces(model.x, model.y, fx, fy);
+    const double lenL = std::hypot(c.x, c.y);
+    const double lenR = std::hypot(20 - c.x, c.y);
+    const double tensionL = model.k * (lenL - c.L0);
+    const double tensionR = model.k * (lenR - c.L0);
+    EXPECT_NEAR(fx[1], -tensionL * c.x / lenL + tensionR * (20 - c.x) / lenR, 1e-12);
+    EXPECT_NEAR(fy[1], -tensionL * c.y / lenL - tensionR * c.y / lenR, 1e-12);
+  }
+}
+
+TEST_F(IntegratorsTest, LinearSpringsWithZeroRestLength) {
+  const double sentinel = 777.0;
+  for (double wobble : {0.0, 0.3}) {
+    SCOPED_TRACE(wobble);
+    for (int i = 1; i <= 20; ++i) {
+      model.x[i] = i * model.l + wobble * std::sin(7.0 * i);
+      model.y[i] = 1.7 * std::cos(3.0 * i);
+    }
+    double fx[pointCapacity];
+    double fy[pointCapacity];
+    std::fill(fx, fx + pointCapacity, sentinel);
+    std::fill(fy, fy + pointCapacity, sentinel);
+    SpringForces(model.x, model.y, fx, fy);
+    const double* x = model.x;
+    const double* y = model.y;
+    for (int i = 1; i <= 20; ++i) {
+      SCOPED_TRACE(i);
+      // The x positions, wobbling or not, do not enter the y force.
+      EXPECT_NEAR(fy[i], -model.k * (2 * y[i] - y[i - 1] - y[i + 1]), 1e-12);
+      EXPECT_NEAR(fx[i], -model.k * (2 * x[i] - x[i - 1] - x[i + 1]), 1e-12);
+    }
+    for (int i : {0, 21}) {
+      EXPECT_EQ(fx[i], sentinel);
+      EXPECT_EQ(fy[i], sentinel);
+    }
+  }
+}
+
+// From rest both methods take the same velocity from the starting forces; Euler moves with
+// that velocity for the whole step, the half step with half of it.
+TEST_F(IntegratorsTest, OneStepFromRestEulerAgainstHalfStep) {
+  struct Case {
+    int16_t method;
+    double moveFraction;  // of (f/m) dt^2
+  };
+  const Case cases[] = {{1, 1.0}, {2, 0.5}};
+  for (double L0 : {0.0, 0.5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "L0 " << L0 << " method " << c.method);
+      StartString(20, 2, 1.5, L0);
+      const StringModel start = model;
+      double fx[pointCapacity] = {};
+      double fy[pointCapacity] = {};
+      SpringForces(start.x, start.y, fx, fy);
+      model.method = c.method;
+      Step();
+      const double m = start.m;
+      const double dt = start.dt;
+      for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(model.vy[i], fy[i] / m * dt, 1e-13);
+        EXPECT_NEAR(model.vx[i], fx[i] / m * dt, 1e-13);
+        EXPECT_NEAR(model.y[i] - start.y[i], c.moveFraction * fy[i] / m * dt * dt, 1e-14);
+        EXPECT_NEAR(model.x[i] - start.x[i], c.moveFraction * fx[i] / m * dt * dt, 1e-14);
+      }
+      // The rest length makes the string pull along x too, so both directions were tested.
+      if (L0 != 0) {
+        EXPECT_GT(std::abs(fx[3]), 1e-3);
+      }
+    }
+  }
+}
+
+TEST_F(IntegratorsTest, StepFollowsTheMethodCode) {
+  struct Case {
+    int16_t method;
+    int expected;  // 0 nothing, 1 as EulerStep, 2 as HalfStep
+  };
+  const Case cases[] = {{1, 1}, {2, 2}, {0, 0}, {3, 0}, {-1, 0}, {100, 0}};
+  StartString(20, 1, 1.5, 0.4);
+  for (int s = 0; s < 7; ++s) HalfStep();  // moving, so every update shows
+  const StringModel moving = model;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    model = moving;
+    if (c.expected == 1) EulerStep();
+    if (c.expected == 2) HalfStep();
+    const StringModel expected = model;
+    model = moving;
+    model.method = c.method;
+    Step();
+    EXPECT_TRUE(SameState(model, expected));
+    if (c.expected != 0) {
+      EXPECT_FALSE(SameState(model, moving));
+    }
+  }
+}
+
+TEST_F(IntegratorsTest, FixedEndsAndUnusedEntriesNeverChange) {
+  const double sentinel = -4242.0;
+  for (int16_t method : {1, 2}) {
+    SCOPED_TRACE(method);
+    StartString(20, 3, 300, 0.5);  // far from linear: y of hundreds next to x of one
+    for (int i = 22; i < pointCapacity; ++i) {
+      model.x[i] = model.y[i] = model.vx[i] = model.vy[i] = sentinel;
+    }
+    model.method = method;
+    for (int s = 0; s < 2000; ++s) Step();
+    EXPECT_EQ(model.x[0], 0.0);
+    EXPECT_EQ(model.y[0], 0.0);
+    EXPECT_EQ(model.x[21], 20.0);
+    EXPECT_EQ(model.y[21], 0.0);
+    for (int i : {0, 21}) {
+      EXPECT_EQ(model.vx[i], 0.0);
+      EXPECT_EQ(model.vy[i], 0.0);
+    }
+    for (int i = 22; i < pointCapacity; ++i) {
+      EXPECT_EQ(model.x[i], sentinel);
+      EXPECT_EQ(model.vy[i], sentinel);
+    }
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(std::isfinite(model.y[i])) << i;
+  }
+}
+
+// Masses 5 and 6 on the same point: the spring between them is left out, the others pull.
+TEST_F(IntegratorsTest, SpringOfZeroLengthExertsNoForce) {
+  for (double L0 : {0.0, 0.5}) {
+    for (int16_t method : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "L0 " << L0 << " method " << method);
+      StartString(20, 1, 1.5, L0);
+      model.x[6] = model.x[5];
+      model.y[6] = model.y[5];
+      double fx[pointCapacity] = {};
+      double fy[pointCapacity] = {};
+      SpringForces(model.x, model.y, fx, fy);
+      const double* x = model.x;
+      const double* y = model.y;
+      const double k = model.k;
+      const double len45 = std::hypot(x[5] - x[4], y[5] - y[4]);
+      const double len67 = std::hypot(x[7] - x[6], y[7] - y[6]);
+      EXPECT_NEAR(fx[5], -k * (x[5] - x[4]) * (1 - L0 / len45), 1e-12);
+      EXPECT_NEAR(fy[5], -k * (y[5] - y[4]) * (1 - L0 / len45), 1e-12);
+      EXPECT_NEAR(fx[6], -k * (x[6] - x[7]) * (1 - L0 / len67), 1e-12);
+      EXPECT_NEAR(fy[6], -k * (y[6] - y[7]) * (1 - L0 / len67), 1e-12);
+      model.method = method;
+      Step();
+      for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(std::isfinite(model.x[i]) && std::isfinite(model.y[i]) &&
+                    std::isfinite(model.vx[i]) && std::isfinite(model.vy[i]))
+            << i;
+      }
+    }
+  }
+}
+
+// Amplitude of normal mode p in the shape y: the discrete sine transform of masses 1 to N.
+double ModeAmplitude(int p) {
+  const int N = model.N;
+  double sum = 0;
+  for (int i = 1; i <= N; ++i) sum += model.y[i] * std::sin(p * pi * i / (N + 1));
+  return 2.0 * sum / (N + 1);
+}
+
+// Leading error of each method on a harmonic oscillator of angular frequency omega started
+// at rest with amplitude a, at time t, with h = omega dt:
+// - Euler, as built (new velocities move the positions), follows the recurrence
+//   y(n+1) - 2 y(n) + y(n-1) = -h^2 y(n) from a first step of -h^2 a instead of -h^2 a / 2.
+//   Its solution runs ahead by half a step, an offset of a h / 2 that does not decay, and
+//   its frequency is too high by omega h^2 / 24, a phase error a omega t h^2 / 24 that grows
+//   with time. First order overall.
+// - The half step turns the phase by h + h^3 / 6 a step, so it runs ahead by
+//   a omega t h^2 / 6; its gain of 1 + h^4 / 8 a step is of higher order. Second order.
+double ErrorEstimate(int16_t method, double a, double omega, double dt, double t) {
+  const double h = omega * dt;
+  if (method == 1) return a * (h / 2 + omega * t * h * h / 24);
+  return a * omega * t * h * h / 6;
+}
+
+// With L0 0 a harmonic-n start is normal mode n of the chain, at
+// omega = 2 sqrt(k/m) sin(n pi / (2 (N+1))). Every mass must follow
+// amplitude sin(n pi i / (N+1)) cos(omega t) within 1.5 times the method's leading error
+// (the terms left out are smaller by a factor of order h, at most 0.1 here), no other mode
+// may appear beyond rounding, and the error must reach three quarters of its estimate, so
+// that the tolerance is not merely loose.
+TEST_F(IntegratorsTest, HarmonicStartIsANormalModeOfTheChain) {
+  struct Case {
+    int16_t N;
+    int harmonic;
+    int16_t method;
+  };
+  const Case cases[] = {{20, 1, 1}, {20, 3, 1}, {20, 1, 2}, {20, 3, 2},
+                        {50, 5, 1}, {50, 5, 2}, {7, 7, 1},  {7, 7, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "N " << c.N << " harmonic " << c.harmonic << " method " << c.method);
+    StartString(c.N, c.harmonic, 1.5, 0);
+    model.dt = 0.02;
+    model.method = c.method;
+    const double a = model.amplitude;
+    const double omega =
+        2 * std::sqrt(model.k / model.m) * std::sin(c.harmonic * pi / (2 * (c.N + 1)));
+    const int steps = static_cast<int>(std::ceil(1.25 * 2 * pi / omega / model.dt));
+    double largestModeError = 0;
+    double largestOtherMode = 0;
+    for (int s = 1; s <= steps; ++s) {
+      model.time += model.dt;
+      Step();
+      const double t = s * model.dt;
+      const double tolerance = 1.5 * ErrorEstimate(c.method, a, omega, model.dt, t) + 1e-12;
+      for (int i = 1; i <= c.N; ++i) {
+        const double shape = std::sin(c.harmonic * pi * i / (c.N + 1));
+        const double expected = a * shape * std::cos(omega * t);
+        ASSERT_NEAR(model.y[i], expected, tolerance * std::abs(shape) + 1e-12)
+            << "mass " << i << " at t " << t;
+        ASSERT_NEAR(model.x[i], i * model.l, 1e-11) << "mass " << i << " at t " << t;
+      }
+      largestModeError =
+          std::max(largestModeError, std::abs(ModeAmplitude(c.harmonic) - a * std::cos(omega * t)));
+      for (int p = 1; p <= c.N; ++p) {
+        if (p != c.harmonic)
+          largestOtherMode = std::max(largestOtherMode, std::abs(ModeAmplitude(p)));
+      }
+    }
+    const double finalEstimate = ErrorEstimate(c.method, a, omega, model.dt, steps * model.dt);
+    EXPECT_GT(largestModeError, 0.75 * finalEstimate);
+    EXPECT_LT(largestOtherMode, 1e-11 * a);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Whole sessions through the replay: the main loop's states and transitions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Session {
+  int exitCode;
+  std::string errors;  // standard error
+  std::string dump;    // state.json, when the script wrote it
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Session RunSession(const std::string& name, const std::string& script) {
+  const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / ("session_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt") << script;
+  const std::string command = std::string(REPLAY_EXECUTABLE) + " " + (dir / "script.txt").string() +
+                              " " + dir.string() + " >" + (dir / "out.txt").string() + " 2>" +
+                              (dir / "err.txt").string() + " </dev/null";
+  int status = std::system(command.c_str());
+  Session s;
+  s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  s.errors = ReadFile(dir / "err.txt");
+  s.dump = ReadFile(dir / "state.json");
+  return s;
+}
+
+// The value of one top-level field of the dump, as written.
+std::string Field(const std::string& dump, const std::string& name) {
+  std::smatch match;
+  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
+  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
+}
+
+double Real(const std::string& dump, const std::string& name) {
+  return std::stod(Field(dump, name));
+}
+
+}  // namespace
+
+TEST(MainLoop, QuitOnTheStartUpScreenStillShowsTheOptionsScreenOnce) {
+  // q chooses Quit; the options screen follows and takes Enter; then the program ends by
+  // itself, before the script runs out.
+  Session s = RunSession("quit", "key q\ndump state.json\nkey Enter\n");
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(s.errors.find("script ended"), std::string::npos) << s.errors;
+  EXPECT_EQ(Field(s.dump, "message"), "\"Press <ENTER> to accept data\"");
+  EXPECT_EQ(Field(s.dump, "mainChoice"), "5");
+}
+
+TEST(MainLoop, StatesAndTransitions) {
+  // After the start-up menu (g: Graphs) and the options screen (Enter), a continuous run
+  // polls the keyboard once a frame: idle 3 lets three frames pass, Esc ends the fourth.
+  const std::string intoRun = "key g\nkey Enter\nidle 3\nkey Esc\n";
+  const double frame = 10 * 0.05;  // displayEvery steps of dt
+  struct {
+    const char* name;
+    std::string script;
+    const char* message;
+    int mainChoice;
+    int runChoice;
+    double time;
+    int sampleCount;
+  } cases[] = {
+      // The run menu follows a run; the model went four frames on.
+      {"run_menu", intoRun + "dump state.json\n", "\"\"", 2, 1, 4 * frame, 5},
+      // "Main Menu" shows the main menu with "Graphs" highlighted.
+      {"main_menu", intoRun + "key m\ndump state.json\n", "\"\"", 2, 6, 4 * frame, 5},
+      // "Graphs" again continues the motion and the clock: one more frame with Esc waiting.
+      {"graphs_again", intoRun + "key m\nkey Enter\nkey Esc\ndump state.json\n", "\"\"", 2, 6,
+       5 * frame, 6},
+      // "One step" is one frame of displayEvery steps.
+      {"one_step", intoRun + "key o\ndump state.json\n", "\"\"", 2, 2, 5 * frame, 6},
+      // "Set data" on the run menu leads straight to the data screen.
+      {"set_data", intoRun + "key s\ndump state.json\n", "\"Press <ENTER> to accept data\"", 1, 4,
+       4 * frame, 5},
+      // ... and from there, after any leaving key, straight into a new run.
+      {"set_data_run", intoRun + "key s\nkey Esc\nkey Esc\ndump state.json\n", "\"\"", 2, 4,
+       5 * frame, 6},
+      // "Options" puts the string back into its starting shape.
+      {"options", intoRun + "key m\nkey o\nkey Esc\ndump state.json\n", "\"\"", 3, 6, 0, 1},
+      // "Help" shows the help screen until any key, then the main menu again.
+      {"help", intoRun + "key m\nkey h\ndump state.json\n",
+       "\"Press <Enter> to return to the menu.\"", 4, 6, 4 * frame, 5},
+      // The run menu's "Help" only shows the run menu again.
+      {"run_help", intoRun + "key h\ndump state.json\n", "\"\"", 2, 5, 4 * frame, 5},
+      // "Set data" on the main menu: the data screen, then a run at once; the dump comes at
+      // the second frame's key test.
+      {"main_set_data", "key s\nkey Enter\nkey Enter\nidle 1\ndump state.json\nkey Esc\n",
+       "\"Press <ESC> to stop animation\"", 2, 1, 2 * frame, 3},
+  };
+  for (const auto& c : cases) {
+    Session s = RunSession(c.name, c.script);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(s.exitCode, 0);
+    ASSERT_NE(s.dump, "");
+    EXPECT_EQ(Field(s.dump, "message"), c.message);
+    EXPECT_EQ(Field(s.dump, "mainChoice"), std::to_string(c.mainChoice));
+    EXPECT_EQ(Field(s.dump, "runChoice"), std::to_string(c.runChoice));
+    EXPECT_NEAR(Real(s.dump, "time"), c.time, 1e-9);
+    EXPECT_EQ(Field(s.dump, "sampleCount"), std::to_string(c.sampleCount));
+  }
+}
+
+TEST(MainLoop, StartUpDerivesTheSpacingSoAFirstRunShowsTheStandingWave) {
+  Session s = RunSession("start", "key g\nkey Enter\ndump state.json\nkey Esc\n");
+  EXPECT_EQ(Field(s.dump, "N"), "20");
+  EXPECT_EQ(Real(s.dump, "l"), 20.0 / 21);
+  EXPECT_EQ(Real(s.dump, "barSpan"), 10.0 / 21);
+  EXPECT_EQ(Real(s.dump, "harmonic"), 1);
+  EXPECT_EQ(Real(s.dump, "dt"), 0.05);
+}
