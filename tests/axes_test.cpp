@@ -15,34 +15,6 @@
 
 namespace {
 
-void FreshToolkit() {
-  StartHeadlessGraphics();
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  for (PixelRect& r : viewports) r = {};
-  for (WorldRange& s : scales) s = {};
-  OpenGraphics();
-  messageLine.text.clear();
-}
-
-std::string Screen() { return PixelRows(0, 0, screenWidth - 1, screenHeight - 1); }
-
-// Equal screens, or how many pixels differ and where the first one is.
-testing::AssertionResult SameScreen(const std::string& actual, const std::string& expected) {
-  if (actual.size() != expected.size()) return testing::AssertionFailure() << "sizes differ";
-  long differing = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < actual.size(); ++i)
-    if (actual[i] != expected[i] && differing++ == 0) first = i;
-  if (differing == 0) return testing::AssertionSuccess();
-  size_t row = first / (screenWidth + 1);
-  size_t column = first % (screenWidth + 1);
-  return testing::AssertionFailure() << differing << " pixels differ, the first at (" << column
-                                     << ", " << row << "): " << actual[first] << " instead of "
-                                     << expected[first];
-}
-
 // Text as a label or title is drawn, at a point of the whole screen.
 void TextAt(int x, int y, int horiz, int vert, int direction, const std::string& text) {
   SetViewPort(0, 0, screenWidth - 1, screenHeight - 1, false);
@@ -102,7 +74,7 @@ TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
 
 // Scale -3 to 5 by -1 to 1 in viewport 0: 63.875 pixels a unit across, 139.5 up.
 TEST(DrawAxes, AxesTicsOnTheFrameAndLabels) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   DefineScale(1, -3, 5, -1, 1);
   SetColor(15);
@@ -111,7 +83,7 @@ TEST(DrawAxes, AxesTicsOnTheFrameAndLabels) {
   SetTextJustify(rightText, bottomText);
   DrawAxes(0, 0, 2, 0.5);
   OutTextXY(-40, -20, "A");  // unclipped: shows outside the viewport
-  std::string actual = Screen();
+  std::string actual = WholeScreen();
 
   ClearScreen();
   SetColor(15);
@@ -137,7 +109,7 @@ TEST(DrawAxes, AxesTicsOnTheFrameAndLabels) {
   YLabelIn0(209, "-0.5");
   YLabelIn0(279, "-1.0");
   TextAt(24, 15, leftText, topText, horizDir, "A");
-  EXPECT_TRUE(SameScreen(actual, Screen()));
+  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
   // A tic of the x axis stands on the bottom edge, pointing in.
   EXPECT_EQ(PixelRows(128, 306, 128, 316), "0\n0\nf\nf\nf\nf\nf\nf\nf\n0\n0");
 }
@@ -146,13 +118,13 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
   std::string pictures[2];
   double spacings[2] = {0, -1};
   for (int i = 0; i < 2; ++i) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     SelectViewport(0);
     DefineScale(1, -3, 5, -1, 1);
     SetColor(15);
     DrawAxes(0, 0, spacings[i], 0.5);
     EXPECT_EQ(messageLine.text, "") << spacings[i];
-    pictures[i] = Screen();
+    pictures[i] = WholeScreen();
   }
   ClearScreen();
   SetColor(15);
@@ -167,19 +139,19 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
   YLabelIn0(140, " 0.0");
   YLabelIn0(209, "-0.5");
   YLabelIn0(279, "-1.0");
-  std::string expected = Screen();
+  std::string expected = WholeScreen();
   EXPECT_TRUE(SameScreen(pictures[0], expected)) << "spacing 0";
   EXPECT_TRUE(SameScreen(pictures[1], expected)) << "spacing -1";
 }
 
 // Scale 0 to 10 by 0 to 1: 51.1 pixels a unit across, 279 up.
 TEST(DrawAxes, AnOriginOutsideTheScaleIsClampedWithItsTics) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   DefineScale(1, 0, 10, 0, 1);
   SetColor(15);
   DrawAxes(-3, 0.5, 1, -1);
-  std::string actual = Screen();
+  std::string actual = WholeScreen();
 
   ClearScreen();
   SetColor(15);
@@ -194,7 +166,7 @@ TEST(DrawAxes, AnOriginOutsideTheScaleIsClampedWithItsTics) {
   const char* labels[] = {"  1", "  2", "  3", "  4", "  5", "  6", "  7", "  8", "  9", " 10"};
   int pixels[] = {51, 102, 153, 204, 256, 307, 358, 409, 460, 511};
   for (int i = 0; i < 10; ++i) XLabelIn0(pixels[i], labels[i]);
-  EXPECT_TRUE(SameScreen(actual, Screen()));
+  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 // In a child process: the script holds the key that the report waits for and one more; what
@@ -223,7 +195,7 @@ TEST(DrawAxesDeathTest, MoreThanAHundredTicsAreReportedAndNothingIsDrawn) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          FreshToolkit();
+          StartHeadlessToolkit();
           std::string error;
           LoadReplayScriptText("key Enter\nkey x\n", TEST_OUTPUT_DIR, error);
           SelectViewport(0);
@@ -258,22 +230,22 @@ TEST(PutTitle, CentresTheTextAtItsPositionAroundTheViewport) {
       {4, 64 + 255, 35 + 21, horizDir},
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     SelectViewport(0);
     SetColor(15);
     PutTitle(c.position, "Mass #2");
     OutTextXY(-20, -20, "B");  // left and top, horizontal, unclipped
-    std::string actual = Screen();
+    std::string actual = WholeScreen();
     ClearScreen();
     SetColor(15);
     TextAt(c.x, c.y, centerText, centerText, c.direction, "Mass #2");
     TextAt(64 - 20, 35 - 20, leftText, topText, horizDir, "B");
-    EXPECT_TRUE(SameScreen(actual, Screen())) << "position " << c.position;
+    EXPECT_TRUE(SameScreen(actual, WholeScreen())) << "position " << c.position;
   }
 }
 
 TEST(PutTitle, BelowAViewport279PixelsHighCentresThreeHundredPixelsDown) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   SetColor(15);
   PutTitle(3, "\xdb\xdb");  // two full blocks: 16 by 8 pixels, centred on (319, 335)
@@ -284,7 +256,7 @@ TEST(PutTitle, BelowAViewport279PixelsHighCentresThreeHundredPixelsDown) {
 }
 
 TEST(PutTitle, VerticalTitlesReadUpwards) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   SetColor(15);
   // The full block first, then a blank: reading upwards the block is at the bottom.
@@ -295,16 +267,16 @@ TEST(PutTitle, VerticalTitlesReadUpwards) {
 }
 
 TEST(PutTitle, TextIsCutTo80CharactersAndOtherPositionsDrawNothing) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   SetColor(15);
   std::string blocks(100, '\xdb');
   PutTitle(4, blocks);  // 80 blocks are 640 pixels, centred on 319: from -1 to 638
   EXPECT_EQ(PixelRows(636, 56, 639, 56), "fff0");
   ClearScreen();
-  std::string blank = Screen();
+  std::string blank = WholeScreen();
   SelectViewport(0);
   PutTitle(5, "Mass #2");
   PutTitle(-1, "Mass #2");
-  EXPECT_TRUE(SameScreen(Screen(), blank));
+  EXPECT_TRUE(SameScreen(WholeScreen(), blank));
 }

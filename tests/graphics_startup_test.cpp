@@ -4,35 +4,14 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "test_support.h"
 
-namespace {
-
-void FreshToolkit() {
-  StartHeadlessGraphics();
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 TEST(OpenGraphics, PutsTheToolkitIntoItsInitialState) {
-  FreshToolkit();
-  OpenGraphics();
+  StartHeadlessToolkit();  // opens the graphics screen as the program does
   EXPECT_TRUE(settings.graphicsOpen);
   EXPECT_EQ(settings.currentViewport, 0);
   EXPECT_EQ(settings.currentScale, 0);
@@ -51,8 +30,7 @@ TEST(OpenGraphics, PutsTheToolkitIntoItsInitialState) {
 }
 
 TEST(OpenGraphics, SecondCallResetsTheToolkitAndBlanksTheScreen) {
-  FreshToolkit();
-  OpenGraphics();
+  StartHeadlessToolkit();
   SetColor(14);
   Bar(0, 0, 639, 349);
   settings.currentViewport = 5;
@@ -83,7 +61,7 @@ TEST(OpenGraphics, AdaptsTheSettingsToLowResolutionDrivers) {
       {egaDriver, 1, 1, 20, 1000, 8, 1},
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     settings.graphicsOpen = true;  // the library is already running: no InitGraph
     settings.graphDriver = static_cast<int16_t>(c.driver);
     settings.graphMode = static_cast<int16_t>(c.mode);
@@ -107,7 +85,7 @@ TEST(DefineInputPort, FractionsBecomeScreenPixels) {
       {0.9, 0.1, 0, 1, 575, 64, 0, 349},  // reversed fractions are stored as they come
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     DefineInputPort(c.xLow, c.xHigh, c.yLow, c.yHigh);
     EXPECT_EQ(inputPortRect.left, c.left);
     EXPECT_EQ(inputPortRect.right, c.right);
@@ -123,22 +101,20 @@ TEST(DefineInputPortDeathTest, EqualBoundsEndTheProgramWithTheMessage) {
   for (auto bounds : {std::array<double, 4>{0.5, 0.5, 0, 1}, {0, 1, 0.3, 0.3}}) {
     EXPECT_EXIT(
         {
-          FreshToolkit();
-          OpenGraphics();
+          StartHeadlessToolkit();
           std::string error;
           LoadReplayScriptText("dump input_port.json\nkey Enter\n", TEST_OUTPUT_DIR, error);
           DefineInputPort(bounds[0], bounds[1], bounds[2], bounds[3]);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_NE(ReadFile(dump).find("\"message\": \"Error in definition of InputPort\""),
+    EXPECT_NE(ReadTextFile(dump.string()).find("\"message\": \"Error in definition of InputPort\""),
               std::string::npos);
     std::filesystem::remove(dump);
   }
 }
 
 TEST(ClearInputPort, FillsWithTheScreenColourAndFramesInTheDrawingColour) {
-  FreshToolkit();
-  OpenGraphics();
+  StartHeadlessToolkit();
   DefineInputPort(0, 1, 0, 0.92);
   SetColor(15);
   ClearInputPort();
@@ -150,8 +126,7 @@ TEST(ClearInputPort, FillsWithTheScreenColourAndFramesInTheDrawingColour) {
 }
 
 TEST(ClearScreen, ResetsTheDrawingSettingsAndBlanksTheScreen) {
-  FreshToolkit();
-  OpenGraphics();
+  StartHeadlessToolkit();
   SetViewPort(100, 100, 200, 200, true);
   SetColor(4);
   SetFillStyle(solidFill, 2);

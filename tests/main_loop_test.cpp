@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "test_support.h"
+
 namespace {
 
 struct Session {
@@ -17,12 +19,6 @@ struct Session {
   std::string dump;    // state.json, when the script wrote it
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 Session RunSession(const std::string& name, const std::string& script) {
   const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / ("session_" + name);
@@ -35,8 +31,8 @@ Session RunSession(const std::string& name, const std::string& script) {
   int status = std::system(command.c_str());
   Session s;
   s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  s.errors = ReadFile(dir / "err.txt");
-  s.dump = ReadFile(dir / "state.json");
+  s.errors = ReadTextFile((dir / "err.txt").string());
+  s.dump = ReadTextFile((dir / "state.json").string());
   return s;
 }
 

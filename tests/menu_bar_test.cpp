@@ -41,12 +41,6 @@ std::string Filled(int width, int height, char colour) {
   return rows;
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A fresh blank screen with the toolkit's initial settings and the given script ahead. Every
 // test gives its script all the input it reads: a poll at the script's end ends the process.
@@ -221,7 +215,7 @@ TEST_F(MenuBar, F1ShowsTheBannerUntilAKeyThenTheSameItemAgain) {
   Menu menu = TestMenu(3);
   MenuSelect(menu);
   EXPECT_EQ(menu.choice, 3);
-  std::string dump = ReadText(outputDir / "banner.json");
+  std::string dump = ReadTextFile((outputDir / "banner.json").string());
   EXPECT_NE(dump.find("\"message\": \"VARNIK ver 6.01 ("), std::string::npos) << dump;
   IndexedImage image;
   std::string error;

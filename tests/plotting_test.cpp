@@ -20,34 +20,7 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
-void FreshToolkit() {
-  StartHeadlessGraphics();
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  for (PixelRect& r : viewports) r = {};
-  for (WorldRange& s : scales) s = {};
-  OpenGraphics();
-  messageLine.text.clear();
-}
-
-std::string Screen() { return PixelRows(0, 0, screenWidth - 1, screenHeight - 1); }
-
-testing::AssertionResult SameScreen(const std::string& actual, const std::string& expected) {
-  if (actual.size() != expected.size()) return testing::AssertionFailure() << "sizes differ";
-  long differing = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < actual.size(); ++i)
-    if (actual[i] != expected[i] && differing++ == 0) first = i;
-  if (differing == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << differing << " pixels differ, the first at ("
-                                     << first % (screenWidth + 1) << ", "
-                                     << first / (screenWidth + 1) << ")";
-}
-
-struct Series {
+constexpr double infinity = std::numeric_limits<double>::infinity();struct Series {
   SeriesArray xs = {};
   SeriesArray ys = {};
   int n = 0;
@@ -120,7 +93,7 @@ TEST(AutoScale, BoundsRoundedOutwardsToPowerOfTenStepsWithAxesThroughZero) {
       {"nothing finite", FlatSeries(notANumber), 0, 20, -1, 1, 0, 0, 10, 1},
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     SelectViewport(0);
     SetColor(15);
     AutoScale(6, c.series.xs, c.series.ys, c.series.n);
@@ -131,17 +104,17 @@ TEST(AutoScale, BoundsRoundedOutwardsToPowerOfTenStepsWithAxesThroughZero) {
     EXPECT_NEAR(scales[6].yMax, c.yMax, 1e-12) << c.name;
     EXPECT_EQ(scales[0].xMax, 0) << c.name;
     EXPECT_EQ(messageLine.text, "") << c.name;
-    std::string actual = Screen();
+    std::string actual = WholeScreen();
     ClearScreen();
     SelectViewport(0);
     SetColor(15);
     DrawAxes(c.x0, c.y0, c.xStep, c.yStep);
-    EXPECT_TRUE(SameScreen(actual, Screen())) << c.name;
+    EXPECT_TRUE(SameScreen(actual, WholeScreen())) << c.name;
   }
 }
 
 TEST(AutoScale, ACountBelowOneDefinesNothing) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   Series s = FlatSeries(3);
   SelectViewport(0);
   SelectScale(2);
@@ -151,7 +124,7 @@ TEST(AutoScale, ACountBelowOneDefinesNothing) {
 }
 
 TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   Series s = SwingingSeries();
   settings.viewportColor = 0;
   SetColor(7);
@@ -163,7 +136,7 @@ TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
   EXPECT_NEAR(scales[0].yMin, -0.4, 1e-12);
   EXPECT_NEAR(scales[0].yMax, 0.6, 1e-12);
   ExpectScreenMatchesReference("plot_series_autoscale");
-  std::string actual = Screen();
+  std::string actual = WholeScreen();
 
   ClearScreen();
   SetColor(7);
@@ -173,11 +146,11 @@ TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
   DrawAxes(0, 0, 10, 0.1);
   SelectViewport(0);
   PolylineIn(s);
-  EXPECT_TRUE(SameScreen(actual, Screen()));
+  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 TEST(PlotSeries, WithAnotherScaleDrawsOnlyTheClampedLine) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   Series s = SeriesOf({0, 50, 200, 300}, {1, 0, -1, 5});
   SelectViewport(0);
   DefineScale(5, 0, 200, -1, 1);
@@ -186,7 +159,7 @@ TEST(PlotSeries, WithAnotherScaleDrawsOnlyTheClampedLine) {
   EXPECT_EQ(settings.currentScale, 5);
   EXPECT_EQ(scales[5].xMax, 200);
   EXPECT_EQ(scales[5].yMin, -1);
-  std::string actual = Screen();
+  std::string actual = WholeScreen();
 
   ClearScreen();
   SetViewPort(64, 35, 575, 314, true);
@@ -195,39 +168,39 @@ TEST(PlotSeries, WithAnotherScaleDrawsOnlyTheClampedLine) {
   LineTo(128, 140);
   LineTo(511, 279);
   LineTo(511, 0);  // (300, 5) lands on the top right corner
-  EXPECT_TRUE(SameScreen(actual, Screen()));
+  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 TEST(PlotSeries, OnePointMovesThereAndDrawsNothing) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   Series s = SeriesOf({50}, {0});
   SelectViewport(0);
   DefineScale(5, 0, 200, -1, 1);
   SetColor(15);
-  std::string blank = Screen();
+  std::string blank = WholeScreen();
   PlotSeries(s.xs, s.ys, 1);
-  EXPECT_TRUE(SameScreen(Screen(), blank));
+  EXPECT_TRUE(SameScreen(WholeScreen(), blank));
   LineTo(0, 0);
-  std::string actual = Screen();
+  std::string actual = WholeScreen();
 
   ClearScreen();
   SetViewPort(64, 35, 575, 314, true);
   SetColor(15);
   MoveTo(128, 140);
   LineTo(0, 0);
-  EXPECT_TRUE(SameScreen(actual, Screen()));
+  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 TEST(PlotSeries, BelowOnePointNothingHappensEvenWithScaleZero) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   Series s = FlatSeries(3);
   SelectViewport(0);
   SelectScale(0);
   SetColor(15);
-  std::string blank = Screen();
+  std::string blank = WholeScreen();
   for (int n : {0, -5}) {
     PlotSeries(s.xs, s.ys, n);
-    EXPECT_TRUE(SameScreen(Screen(), blank)) << n;
+    EXPECT_TRUE(SameScreen(WholeScreen(), blank)) << n;
     EXPECT_EQ(scales[0].yMax, 0) << n;
   }
 }
@@ -241,12 +214,12 @@ TEST(PlotSeries, ACountAboveTheCapacityIsTakenAsTheCapacity) {
   std::string pictures[2];
   int counts[2] = {seriesCapacity, 1000};
   for (int i = 0; i < 2; ++i) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     SelectViewport(0);
     DefineScale(5, 0, 450, -2, 2);
     SetColor(15);
     PlotSeries(s.xs, s.ys, counts[i]);
-    pictures[i] = Screen();
+    pictures[i] = WholeScreen();
   }
   EXPECT_TRUE(SameScreen(pictures[1], pictures[0]));
 }
@@ -279,7 +252,7 @@ TEST(PlotSeriesDeathTest, ASpreadBelowAMillionthRefusesTheAxesButDrawsTheLine) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          FreshToolkit();
+          StartHeadlessToolkit();
           std::string error;
           LoadReplayScriptText("key Enter\nkey x\n", TEST_OUTPUT_DIR, error);
           Series s = FlatSeries(c.low);

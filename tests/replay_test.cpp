@@ -51,12 +51,6 @@ std::vector<int> ReadCodes(int count) {
 
 std::vector<int> WaitingCodes() { return {platform.keys.begin(), platform.keys.end()}; }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 testing::AssertionResult Load(const std::string& script) {
   std::string error;
@@ -245,7 +239,7 @@ TEST_F(Replay, SnapAndDumpHappenAtTheNextPollOnceTheKeyIsTaken) {
   EXPECT_EQ(image.pixels[40 * 640 + 29], 0);
   EXPECT_EQ(image.pixels[0], 0);
 
-  std::string dump = ReadFile(OutputDir() / "state.json");
+  std::string dump = ReadTextFile((OutputDir() / "state.json").string());
   ASSERT_FALSE(dump.empty());
   EXPECT_EQ(dump.front(), '{');
   EXPECT_EQ(dump.back(), '\n');
@@ -408,8 +402,8 @@ ReplayRun RunReplay(const std::string& name, const std::string& script) {
                               (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
                               " </dev/null";
   int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "out.txt"),
-          ReadFile(dir / "err.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile((dir / "out.txt").string()),
+          ReadTextFile((dir / "err.txt").string())};
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "graphics/graphics_startup.h"
+#include "graphics/viewports.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay.h"
+#include "toolkit/message_line.h"
 
 // A replay script that runs out ends the process with exit code 0, which would pass a test
 // that never got its answer. Only death tests may end the process.
@@ -94,4 +99,37 @@ void ExpectScreenMatchesReference(const std::string& name) {
   ADD_FAILURE() << differing << " pixels differ from " << reference.string() << " (see "
                 << (output / (name + ".diff.png")).string() << "); if the change is meant, "
                 << howToApprove;
+}
+
+void StartHeadlessToolkit() {
+  StartHeadlessGraphics();
+  settings = ToolkitSettings{};
+  settings.graphDriver = vgaDriver;
+  settings.graphMode = vgaMedMode;
+  for (PixelRect& r : viewports) r = {};
+  for (WorldRange& s : scales) s = {};
+  OpenGraphics();
+  messageLine.text.clear();
+}
+
+std::string WholeScreen() { return PixelRows(0, 0, screenWidth - 1, screenHeight - 1); }
+
+testing::AssertionResult SameScreen(const std::string& actual, const std::string& expected) {
+  if (actual.size() != expected.size()) return testing::AssertionFailure() << "sizes differ";
+  long differing = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < actual.size(); ++i)
+    if (actual[i] != expected[i] && differing++ == 0) first = i;
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " pixels differ, the first at ("
+                                     << first % (screenWidth + 1) << ", "
+                                     << first / (screenWidth + 1) << "): " << actual[first]
+                                     << " instead of " << expected[first];
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

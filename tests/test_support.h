@@ -2,6 +2,8 @@
 // colour digits, and whole-screen comparison with approved reference images.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 // Selects the headless backend and starts graphics as the program does (driver 9, mode 1):
@@ -21,3 +23,16 @@ std::string PixelRows(int x1, int y1, int x2, int y2);
 // in the environment the page is written as the new reference instead, and the test fails
 // once to say so: look at the image before running again without it.
 void ExpectScreenMatchesReference(const std::string& name);
+
+// StartHeadlessGraphics, then the toolkit as the program opens it: its settings at their
+// initial values with the program's driver and mode, the viewport and scale tables all
+// zeros, OpenGraphics, and no message on the message line.
+void StartHeadlessToolkit();
+
+// The whole visual page as PixelRows gives it, and two such screens compared: equal, or how
+// many pixels differ and where the first one is.
+std::string WholeScreen();
+testing::AssertionResult SameScreen(const std::string& actual, const std::string& expected);
+
+// A file's whole text; "" when it cannot be read.
+std::string ReadTextFile(const std::string& path);

@@ -18,25 +18,6 @@ namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The program's own start: viewport 0 defined, both current numbers 0, a blank screen. The
-// tables start from zeros, as when the program is loaded.
-void FreshToolkit() {
-  StartHeadlessGraphics();
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  for (PixelRect& r : viewports) r = {};
-  for (WorldRange& s : scales) s = {};
-  OpenGraphics();
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 TEST(DefineViewport, FractionsBecomePixelsRoundedHalfToEven) {
@@ -50,7 +31,7 @@ TEST(DefineViewport, FractionsBecomePixelsRoundedHalfToEven) {
       {-0.5, 1.5, 0, 1, -320, 0, 958, 349},        // beyond the screen: stored as they come
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     DefineViewport(19, c.xLow, c.xHigh, c.yLow, c.yHigh);
     EXPECT_EQ(viewports[19].left, c.left) << c.xLow;
     EXPECT_EQ(viewports[19].top, c.top) << c.yHigh;
@@ -60,7 +41,7 @@ TEST(DefineViewport, FractionsBecomePixelsRoundedHalfToEven) {
 }
 
 TEST(DefineViewport, ChangesNeitherTheCurrentViewportNorTheDrawingArea) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   SetColor(15);
   DefineViewport(7, 0.5, 0.6, 0.5, 0.6);
@@ -70,7 +51,7 @@ TEST(DefineViewport, ChangesNeitherTheCurrentViewportNorTheDrawingArea) {
 }
 
 TEST(EraseViewport, FillsWithTheViewportColourFramedInTheDrawingColour) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   settings.viewportColor = 8;
   DefineViewport(3, 0.5, 0.6, 0.5, 0.6);  // 320, 140 to 383, 174
   SetColor(14);
@@ -86,7 +67,7 @@ TEST(EraseViewport, FillsWithTheViewportColourFramedInTheDrawingColour) {
 }
 
 TEST(SelectViewport, MakesTheViewportCurrentAndTheClippedDrawingArea) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   DefineViewport(3, 0.5, 0.6, 0.5, 0.6);
   SelectViewport(3);
   EXPECT_EQ(settings.currentViewport, 3);
@@ -98,7 +79,7 @@ TEST(SelectViewport, MakesTheViewportCurrentAndTheClippedDrawingArea) {
 }
 
 TEST(DefineScale, StoresTheBoundsAndMakesTheScaleCurrent) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   DefineScale(19, 0, 200, -1, 1);
   EXPECT_EQ(settings.currentScale, 19);
   EXPECT_EQ(scales[19].xMin, 0);
@@ -135,7 +116,7 @@ TEST(WorldToScreen, MapsThroughTheCurrentScaleIntoTheCurrentViewport) {
       {0, 200, 1, -1, notANumber, infinity, 0, 279},
   };
   for (const auto& c : cases) {
-    FreshToolkit();
+    StartHeadlessToolkit();
     SelectViewport(0);
     DefineScale(1, c.xMin, c.xMax, c.yMin, c.yMax);
     int px = -1, py = -1;
@@ -146,7 +127,7 @@ TEST(WorldToScreen, MapsThroughTheCurrentScaleIntoTheCurrentViewport) {
 }
 
 TEST(WorldToScreen, AScaleNeverDefinedMapsEveryPointToTheCorner) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   SelectScale(12);  // zeros: equal bounds on both axes
   for (double v : {0.0, 5.0, -5.0, notANumber, infinity, -infinity}) {
@@ -158,7 +139,7 @@ TEST(WorldToScreen, AScaleNeverDefinedMapsEveryPointToTheCorner) {
 }
 
 TEST(WorldLine, ClampsEachEndByItself) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   SelectViewport(0);
   DefineScale(1, 0, 200, -1, 1);
   SetColor(15);
@@ -237,22 +218,22 @@ TEST(ViewportsDeathTest, MisusedNumbersAndBoundsEndTheProgramWithTheirMessage) {
     std::filesystem::remove(dump);
     EXPECT_EXIT(
         {
-          FreshToolkit();
+          StartHeadlessToolkit();
           std::string error;
           LoadReplayScriptText("dump viewports.json\nkey Enter\n", TEST_OUTPUT_DIR, error);
           MisuseToolkit(c);
         },
         testing::ExitedWithCode(0), "")
         << c.message;
-    EXPECT_NE(ReadFile(dump).find(std::string("\"message\": \"") + c.message + "\""),
+    EXPECT_NE(ReadTextFile(dump.string()).find(std::string("\"message\": \"") + c.message + "\""),
               std::string::npos)
         << "expected " << c.message << " in\n"
-        << ReadFile(dump);
+        << ReadTextFile(dump.string());
   }
 }
 
 TEST(Viewports, NumberNineteenIsAccepted) {
-  FreshToolkit();
+  StartHeadlessToolkit();
   DefineViewport(19, 0.1, 0.9, 0.1, 0.9);
   EraseViewport(19);
   DefineScale(19, 0, 1, 0, 1);
