@@ -74,11 +74,16 @@ TEST(WindowKeys, LeavesCharacterKeysToTextInput) {
     uint16_t modifiers;
   };
   const Row rows[] = {
-      {SDLK_SPACE, KMOD_NONE},          {SDLK_a, KMOD_NONE},
-      {SDLK_a, KMOD_LSHIFT},            {SDLK_1, KMOD_NONE},
-      {SDLK_PERIOD, KMOD_NONE},         {SDLK_KP_7, KMOD_NUM},
-      {SDLK_KP_PERIOD, KMOD_NUM},       {SDLK_q, KMOD_RALT},  // AltGr+Q types @ on some layouts
-      {SDLK_e, KMOD_LCTRL | KMOD_LALT}, {SDLK_LSHIFT, KMOD_LSHIFT},
+      {SDLK_SPACE, KMOD_NONE},
+      {SDLK_a, KMOD_NONE},
+      {SDLK_a, KMOD_LSHIFT},
+      {SDLK_1, KMOD_NONE},
+      {SDLK_PERIOD, KMOD_NONE},
+      {SDLK_KP_7, KMOD_NUM},
+      {SDLK_KP_PERIOD, KMOD_NUM},
+      {SDLK_q, KMOD_RALT},  // AltGr+Q types @ on some layouts
+      {SDLK_e, KMOD_LCTRL | KMOD_LALT},
+      {SDLK_LSHIFT, KMOD_LSHIFT},
       {SDLK_F11, KMOD_NONE},
   };
   for (const Row& row : rows) {
@@ -98,9 +103,9 @@ TEST(WindowKeys, TakesThePrintableAsciiOfTextInput) {
       {"a", "a"},
       {"Hi 5!", "Hi 5!"},
       {"~}{", "~}{"},
-      {"\xC3\xA9", ""},    // a letter outside ASCII
-      {"x\x7F\t", "x"},    // Delete and Tab are not printable
-      {"\xE2\x82\xAC" "3", "3"},
+      {"\xC3\xA9", ""},           // a letter outside ASCII
+      {"x\x7F\t", "x"},           // Delete and Tab are not printable
+      {"\xE2\x82\xAC\x33", "3"},  // a euro sign, then 3
   };
   for (const Row& row : rows) EXPECT_EQ(PcCodesFromText(row.text), row.codes) << row.text;
 }
@@ -142,7 +147,7 @@ TEST(WindowMouse, MapsWindowPointsToScreenPixelsThroughTheLetterbox) {
       {960, 720, 480, 360, 320, 175},
       {960, 720, 1, 1, 1, 0},
       {960, 720, 2, 3, 1, 1},
-      {960, 720, -50, -50, 0, 0},        // outside the window while a button is held
+      {960, 720, -50, -50, 0, 0},  // outside the window while a button is held
       {960, 720, 5000, 5000, 639, 349},
       // A wide window: bars left and right of an 800 x 600 picture at x 240.
       {1280, 600, 240, 0, 0, 0},
@@ -185,6 +190,5 @@ TEST(WindowBackend, WithoutADisplayReportsTheGraphicsErrorAndExitsWithZero) {
   int status = pclose(pipe);
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output.substr(0, output.find('\n')),
-            "Graphics Error: " + GraphErrorMsg(grNotDetected));
+  EXPECT_EQ(output.substr(0, output.find('\n')), "Graphics Error: " + GraphErrorMsg(grNotDetected));
 }

@@ -22,9 +22,9 @@ constexpr int64_t nsPerSecond = 1'000'000'000;
 constexpr int64_t clockPeriodNs = nsPerSecond / 60;  // the refresh where vsync is missing
 constexpr int64_t pumpIntervalNs = 1'000'000;
 // Wall time that one input poll finding nothing takes on average. A polling round is a key
-// test and a mouse read, and the input cursor changes every 1000 rounds: 2 x 170 us per round
-// makes about three changes a second.
-constexpr int64_t idlePollNs = 170'000;
+// test and a mouse read, and the input cursor changes every 1000 rounds: 2 x 85 us per round
+// makes about six changes, three blinks, a second.
+constexpr int64_t idlePollNs = 85'000;
 // Idle polls are paid for in sleeps of at least this much, so that waiting wakes the process
 // a few hundred times a second and not once per poll; each wake costs a look at the events.
 constexpr int64_t idleSleepNs = 4'000'000;
@@ -471,8 +471,11 @@ void WindowPoll(PollKind kind) {
   FeedTone();
   PresentIfChanged(now);
 
-  bool idle = platform.keys.empty() && platform.mouse.x == before.x &&
-              platform.mouse.y == before.y && platform.mouse.buttons == before.buttons;
+  // A mouse read finds nothing when the mouse has not changed, whatever keys wait unread: a
+  // wait for a click must not spin because a key was pressed meanwhile.
+  bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
+                      platform.mouse.buttons != before.buttons;
+  bool idle = !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
   if (!idle) return;
   now = NowNs();
   if (kind == PollKind::keyRead) {
