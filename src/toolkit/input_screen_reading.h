@@ -1,0 +1,14 @@
+// Reading an input screen back after RunInputScreen: the leaving key and the field values.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/input_screens.h"
+
+// The value of item `number`, blanks removed wherever they stand. A text that is not a
+// number, an item that is not a NumberField, or a number outside 1 to 50 is reported on the
+// message line with a beep; the value is then 0 (or the text's value for a field of another
+// kind whose text is a number).
+double FieldValue(const InputScreen& screen, int16_t number);
+
+bool EscapePressed(const InputScreen& screen);  // left with Esc
