@@ -1,5 +1,67 @@
-// Interim: the tool reads the run display's layout, which arrives with the run display;
-// until then "Values" returns to the run menu at once.
 #include "app/coordinate_tool.h"
 
-void MeasureValues() {}
+#include "app/run_layout.h"
+#include "app/string_model.h"
+#include "app/time_graphs.h"
+#include "graphics/numbers.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/message_line.h"
+
+static void NameFrom(MeasuredPoint& point, int entry) {
+  point.xName = runLayout.graphNames[entry].xName;
+  point.yName = runLayout.graphNames[entry].yName;
+  point.xUnit = runLayout.graphUnits[entry].xUnit;
+  point.yUnit = runLayout.graphUnits[entry].yUnit;
+}
+
+MeasuredPoint MeasureClick() {
+  MeasuredPoint point;
+  bool inside = false;
+  WaitClick();
+  MouseToWorld(point.wx, point.wy, cartoonGraph, cartoonGraph, inside);
+  if (inside) {
+    point.outside = false;
+    NameFrom(point, cartoonGraph);
+    return point;
+  }
+  if (model.graphType == 1) {
+    MouseToWorld(point.wx, point.wy, energyGraph, energyGraph, inside);
+    if (inside) {
+      point.outside = false;
+      NameFrom(point, energyGraph);
+    }
+    return point;
+  }
+  const int viewportOf[2] = {1, 2};
+  const int typeOf[2] = {model.type1, model.type2};
+  for (int graph = 0; graph < 2; ++graph) {
+    int t = typeOf[graph];
+    // A type that names no graph left its viewport empty; a click there is outside.
+    if (!GraphedType(t)) continue;
+    MouseToWorld(point.wx, point.wy, viewportOf[graph], t, inside);
+    NameFrom(point, t);
+    // The axis was labelled with the same displayEvery and dt, which only a run changes.
+    point.wx = point.wx * model.displayEvery * model.dt;
+    if (inside) {
+      point.outside = false;
+      break;
+    }
+  }
+  return point;
+}
+
+void ShowCoordinates(double wx, double wy, const std::string& xName, const std::string& yName,
+                     const std::string& xUnit, const std::string& yUnit) {
+  PutMessage("      " + xName + " = " + FormatReal(wx, 4, 2) + " " + xUnit + "  :   " + yName +
+             " = " + FormatReal(wy, 4, 2) + " " + yUnit);
+}
+
+void MeasureValues() {
+  PutMessage("Click inside one of the graphs to measure coordinates, outside to EXIT");
+  for (;;) {
+    MeasuredPoint point = MeasureClick();
+    if (point.outside) break;
+    ShowCoordinates(point.wx, point.wy, point.xName, point.yName, point.xUnit, point.yUnit);
+  }
+  PutMessage("");
+}

@@ -1,4 +1,24 @@
-// The run menu's "Values": reads world coordinates off the run display with the mouse.
+// The run menu's "Values": reads world coordinates off the run display with the mouse and
+// writes them, with the graph's names and units, on the message line.
 #pragma once
 
+#include <string>
+
+// One click: the world point in the clicked graph's own units (seconds across a time
+// graph), that graph's names and units, or outside when it lay in none of them.
+struct MeasuredPoint {
+  double wx = 0;
+  double wy = 0;
+  std::string xName;
+  std::string yName;
+  std::string xUnit;
+  std::string yUnit;
+  bool outside = true;
+};
+
+// Measures clicks until one lands outside every graph. Without a mouse no click can be
+// placed, so it ends at once.
 void MeasureValues();
+MeasuredPoint MeasureClick();  // waits for one click
+void ShowCoordinates(double wx, double wy, const std::string& xName, const std::string& yName,
+                     const std::string& xUnit, const std::string& yUnit);

@@ -8,6 +8,7 @@
 #include "app/help_screens.h"
 #include "app/options_screen.h"
 #include "app/run_animation.h"
+#include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -45,6 +46,7 @@ void StartUp() {
   DeriveSpacing();
   model.harmonic = 1;
   StartingShape();
+  DefineRunLayout();
   BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit"});
   BuildMenu(runMenu, {"Go", "One step", "Values", "Set data", "Help", "Main Menu"});
   BuildMenuHelpScreen();

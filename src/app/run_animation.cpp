@@ -1,17 +1,119 @@
-// The frame loop. Interim: the run display (cartoon, graph panel, two animation pages) is not
-// drawn yet; each frame advances the model and records its sample as the run display will.
 #include "app/run_animation.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/cartoon.h"
+#include "app/energy_display.h"
 #include "app/integrators.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
 
+bool drawOnPageZero = true;
+void* stripBuffer = nullptr;
+
+constexpr int cartoonViewport = 5;
+
+void SetUpRunScreen() {
+  ClearScreen();
+  SetColor(7);
+  SetUpCartoon();
+  if (model.graphType == 1)
+    SetUpEnergyDisplay();
+  else
+    SetUpTimeGraphs();
+}
+
+void DrawGraphPanel() {
+  SetColor(7);
+  if (model.graphType == 1)
+    DrawEnergyDisplay();
+  else
+    DrawTimeGraphs();
+}
+
+StripChoice ChooseStrip(long available) {
+  const int columns = GetMaxX() + 1;
+  // At least two strips: a whole screen in one buffer is never asked for.
+  for (int n = 2; columns / n >= 1; ++n) {
+    int w = columns / n;
+    unsigned size = ImageSize(0, 0, w, GetMaxY());
+    if (static_cast<long>(size) < available) return {w, size};
+  }
+  return {0, 0};
+}
+
+[[noreturn]] static void NotEnoughMemory() {
+  CloseGraphics();
+  TextScreenWriteLine("Not enough memory for animation");
+  std::exit(0);
+}
+
+void FlipPages() {
+  if (drawOnPageZero) {
+    SetVisualPage(0);
+    SetActivePage(1);
+  } else {
+    SetVisualPage(1);
+    SetActivePage(0);
+  }
+  drawOnPageZero = !drawOnPageZero;
+  ClearViewPort();
+}
+
+void PreparePages(int v) {
+  CheckViewportNumber(v);
+  const PixelRect r = viewports[v];
+  const int maxX = GetMaxX();
+  const int maxY = GetMaxY();
+  SetViewPort(0, 0, maxX, maxY, true);
+  StripChoice strip = ChooseStrip(LargestFreeBlock());
+  if (strip.width < 1) NotEnoughMemory();
+  stripBuffer = AllocateBlock(strip.size);
+  if (stripBuffer == nullptr) NotEnoughMemory();
+
+  const int drawingPage = drawOnPageZero ? 0 : 1;
+  const int otherPage = 1 - drawingPage;
+  for (int x1 = 0; x1 <= maxX; x1 += strip.width) {
+    int x2 = std::min(x1 + strip.width, maxX + 1) - 1;
+    GetImage(x1, 0, x2, maxY, stripBuffer);
+    SetActivePage(otherPage);
+    PutImage(x1, 0, stripBuffer, copyPut);
+    SetActivePage(drawingPage);
+  }
+
+  for (int page = 0; page < 2; ++page) {
+    SetViewPort(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, true);
+    ClearViewPort();
+    Rectangle(0, 0, r.right - r.left + 2, r.bottom - r.top + 2);
+    SetViewPort(r.left, r.top, r.right, r.bottom, true);
+    FlipPages();
+  }
+}
+
+void ResetPages() {
+  SetActivePage(0);
+  SetVisualPage(0);
+  drawOnPageZero = true;
+  ReleaseBlock(stripBuffer);
+  stripBuffer = nullptr;
+}
+
 void RunAnimation(int startKey) {
+  SetUpRunScreen();
   const bool oneStep = startKey == keyEsc;
-  if (!oneStep) PutMessage("Press <ESC> to stop animation");
+  if (oneStep) {
+    EraseViewport(cartoonViewport);
+  } else {
+    PutMessage("Press <ESC> to stop animation");
+    SetColor(7);
+    PreparePages(cartoonViewport);
+  }
   int key = startKey;
   do {
     for (int i = 0; i < model.displayEvery; ++i) {
@@ -19,7 +121,15 @@ void RunAnimation(int startKey) {
       Step();
     }
     RecordSample();
+    DrawCartoon();
+    DrawGraphPanel();
+    SelectViewport(cartoonViewport);
+    if (!oneStep) FlipPages();
     if (KeyPressed()) key = ReadKey();
   } while (key != keyEsc);
-  if (!oneStep) PutMessage("");
+  if (oneStep) return;
+  ResetPages();
+  DrawCartoon();
+  DrawGraphPanel();
+  PutMessage("");
 }

@@ -1,5 +1,33 @@
-// Runs the string on the screen: continuous until Esc, or one frame.
+// Runs the string on the screen: an animation on two display pages until Esc, or one frame
+// on the visible page; and the page switching and screen copy the animation needs.
 #pragma once
 
 // A blank (32) for an animation, Esc (27) for one step.
 void RunAnimation(int startKey);
+
+void SetUpRunScreen();  // the static parts of the run display
+void DrawGraphPanel();  // the upper panel: the energy display or the two time graphs
+
+// Page 0 is the drawing page and the next FlipPages shows it.
+extern bool drawOnPageZero;
+// One vertical strip of the screen while it is copied to the other page; held from
+// PreparePages to ResetPages.
+extern void* stripBuffer;
+
+// The strip for copying the screen through a buffer of at most `available` bytes: the
+// narrowest screen division, from halves on, whose image fits with room to spare. A width of 0
+// when not even a one-column strip fits.
+struct StripChoice {
+  int width;      // columns
+  unsigned size;  // bytes of the buffer
+};
+StripChoice ChooseStrip(long available);
+
+// Both pages the same screen with viewport v blank and framed just outside its edges; page 1
+// on show, page 0 drawing. Without the memory for the copy, the program ends on the text
+// screen with exit code 0.
+void PreparePages(int v);
+// Shows the page just drawn, draws on the other one and clears its current drawing area.
+void FlipPages();
+// Back to one page, 0, both drawn and shown; the strip buffer freed.
+void ResetPages();

@@ -2,7 +2,13 @@
 
 #include <cstdint>
 
+#include "app/run_layout.h"
 #include "app/string_model.h"
+#include "graphics/axes.h"
+#include "graphics/numbers.h"
+#include "graphics/plotting.h"
+#include "graphics/viewports.h"
+#include "platform/platform.h"
 
 TimeHistory sampleAxis = {};
 TimeHistory history1 = {};
@@ -38,4 +44,50 @@ void RecordSample() {
   }
   RecordQuantity(history1, model.atom1, model.type1);
   RecordQuantity(history2, model.atom2, model.type2);
+}
+
+constexpr int leftGraphViewport = 1;
+constexpr int rightGraphViewport = 2;
+constexpr int curveColour = 15;
+constexpr int frameColour = 7;
+
+bool GraphedType(int type) { return 1 <= type && type <= 4; }
+
+void SetUpTimeAxes(int t) {
+  if (!GraphedType(t)) return;
+  const WorldRange& graph = scales[t];
+  const double secondsPerSample = model.dt * model.displayEvery;
+  // Written into the table directly: an empty time range is drawn, not refused.
+  WorldRange& axes = scales[timeAxisScale];
+  axes = {graph.xMin * secondsPerSample, graph.yMin, graph.xMax * secondsPerSample, graph.yMax};
+  SelectScale(timeAxisScale);
+  double yTic = (graph.yMax - graph.yMin) / 4;
+  if (t == 2) yTic = runLayout.yTicSpacing;
+  if (t == 4) yTic = runLayout.vyTicSpacing;
+  DrawAxes(0, graph.yMin, (axes.xMax - axes.xMin) / 4, yTic);
+  SelectScale(t);
+  PutTitle(titleBelow, runLayout.graphUnits[t].xUnit);
+  PutTitle(titleLeft, runLayout.graphUnits[t].yUnit);
+}
+
+void SetUpTimeGraphs() {
+  EraseViewport(leftGraphViewport);
+  SetUpTimeAxes(model.type1);
+  EraseViewport(rightGraphViewport);
+  SetUpTimeAxes(model.type2);
+}
+
+static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history) {
+  EraseViewport(viewport);
+  if (!GraphedType(type)) return;
+  SelectScale(type);
+  PutTitle(titleInside, "Mass #" + FormatReal(atom, 1, 0));
+  SetColor(curveColour);
+  PlotSeries(sampleAxis, history, model.sampleCount);
+}
+
+void DrawTimeGraphs() {
+  DrawTimeGraph(leftGraphViewport, model.atom1, model.type1, history1);
+  SetColor(frameColour);
+  DrawTimeGraph(rightGraphViewport, model.atom2, model.type2, history2);
 }

@@ -1,5 +1,5 @@
-// The two time graphs of the run display: the histories of the two traced quantities and
-// their horizontal axis.
+// The two time graphs of the run display: the histories of the two traced quantities, their
+// horizontal axis, and the graphs themselves in viewports 1 and 2.
 #pragma once
 
 constexpr int historyCapacity = 401;  // the length of a series that the plotting takes
@@ -19,3 +19,17 @@ void FillSampleAxis();
 // inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
 // records 0; a type code outside 1 to 4 leaves the entry as it was.
 void RecordSample();
+
+// The scale of a time graph's axes: its graph's scale with the horizontal bounds in seconds.
+constexpr int timeAxisScale = 7;
+
+// A type code outside 1 to 4 names no graph: its viewport is erased and framed and stays
+// empty.
+bool GraphedType(int type);
+
+void SetUpTimeGraphs();  // the static part of both graphs, in the current colour
+// Axes and axis titles of one graph for type code t, in the viewport just erased. With
+// displayEvery or dt of 0 or below the time range is empty or reversed: the time axis then
+// shrinks to its origin and gets no tics, the vertical axis is drawn as always.
+void SetUpTimeAxes(int t);
+void DrawTimeGraphs();  // both graphs redrawn in full

@@ -1,0 +1,64 @@
+#include "app/cartoon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/run_layout.h"
+#include "app/string_model.h"
+#include "graphics/axes.h"
+#include "graphics/numbers.h"
+#include "graphics/viewports.h"
+#include "platform/platform.h"
+
+constexpr int cartoonViewport = 5;
+constexpr int cartoonScale = 5;
+constexpr double discRadius = 3.0;  // pixels
+constexpr int springColour = 7;
+constexpr int massColour = 12;
+constexpr int tracedColour = 14;
+
+void SetUpCartoon() {
+  EraseViewport(cartoonViewport);
+  SelectScale(cartoonScale);
+  DrawAxes(0, 0, 2.0, runLayout.yTicSpacing);
+  PutTitle(titleLeft, "millimetres");
+  PutTitle(titleBelow, "metres");
+}
+
+void DrawMassDisc(double wx, double wy, double r, int colour) {
+  int xAsp, yAsp;
+  GetAspectRatio(xAsp, yAsp);
+  int px, py;
+  WorldToScreen(wx, wy, px, py);
+  SetColor(colour);
+  SetFillStyle(solidFill, colour);
+  FillEllipse(px, py, static_cast<int>(std::trunc(r)),
+              static_cast<int>(std::trunc(r * xAsp / yAsp)));
+}
+
+static void PickOut(int atom) {
+  if (1 <= atom && atom <= model.N)
+    DrawMassDisc(model.x[atom], model.y[atom], discRadius, tracedColour);
+}
+
+void DrawCartoon() {
+  SelectViewport(cartoonViewport);
+  SelectScale(cartoonScale);
+  SetColor(springColour);
+  PutTitle(titleInside, "Time: " + FormatReal(model.time, 0, 3));
+  // A disc on the top or bottom edge would reach past the viewport, where the page switch
+  // never clears, and leave a trail on the frame; widened to the right so that the right
+  // end's disc stays whole.
+  const PixelRect& area = viewports[cartoonViewport];
+  SetViewPort(area.left, area.top, area.right + 3, area.bottom, true);
+  // N lies in 1 to 50; the arrays are never read beyond their ends whatever it holds.
+  const int right = std::clamp(model.N + 1, 0, pointCapacity - 1);
+  for (int i = 0; i < right; ++i)
+    WorldLine(model.x[i], model.y[i], model.x[i + 1], model.y[i + 1]);
+  // The left fixed end gets no disc, the right one does.
+  for (int i = 1; i <= right; ++i) DrawMassDisc(model.x[i], model.y[i], discRadius, massColour);
+  if (model.graphType == 2) {
+    PickOut(model.atom1);
+    PickOut(model.atom2);
+  }
+}

@@ -1,0 +1,10 @@
+// The lower panel of the run display: the string in its current shape in viewport 5, springs
+// as lines and masses as discs, with the simulated time inside its top edge.
+#pragma once
+
+void SetUpCartoon();  // frame, axes and axis titles, in the current colour
+// The time, the springs and the masses; the viewport is not blanked first.
+void DrawCartoon();
+// A filled disc of horizontal radius r pixels centred on the world point (wx, wy) of the
+// current viewport and scale, its height corrected for the mode's aspect ratio.
+void DrawMassDisc(double wx, double wy, double r, int colour);

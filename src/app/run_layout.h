@@ -1,0 +1,51 @@
+// Where the parts of the run display lie on the screen and which world ranges they show:
+// viewports 1, 2, 5 and 6, scales 1 to 6, the vertical tic spacings, and the names and units
+// of each graph. Fixed whenever the string's data are set; read by every part of the run
+// display and by the coordinate tool.
+#pragma once
+
+#include <string>
+
+// Table entries 1 to 4 are the time graphs, numbered as the quantity codes (1 x, 2 y, 3 vx,
+// 4 vy); 5 is the cartoon, 6 the energy display. Entry 0 is unused.
+constexpr int graphTableSize = 7;
+constexpr int cartoonGraph = 5;
+constexpr int energyGraph = 6;
+
+struct GraphNames {
+  std::string xName;
+  std::string yName;
+};
+
+struct GraphUnits {
+  std::string xUnit;
+  std::string yUnit;
+};
+
+// yScaleTop and yScaleBottom, which the cartoon and the y time graph share, live in the
+// StringModel.
+struct RunLayout {
+  double yTicSpacing = 1;    // cartoon and y time graph, mm
+  double velocityBound = 1;  // vy time graph spans -velocityBound to velocityBound, mm/s
+  double vyTicSpacing = 0.4;
+  double energyBound = 0.05;  // energy display spans 0 to energyBound, microjoules
+  double energyTicSpacing = 0.01;
+  GraphNames graphNames[graphTableSize];
+  GraphUnits graphUnits[graphTableSize];
+};
+
+extern RunLayout runLayout;
+
+// Reads N, m, l, amplitude and harmonic of the model; writes viewports 1, 2, 5 and 6, scales
+// 1 to 6, yScaleTop and yScaleBottom of the model and runLayout. Scale 6 is current after it.
+// It never ends the program: a bound whose formula gives no positive finite value (amplitude,
+// harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force, or takes
+// those of the data screen's first values when it never had a sound one; an l not above 0
+// keeps the x and vx graphs' range.
+void DefineRunLayout();
+
+// Rounds v up to the next 2, 5 or 10 times a power of ten and returns a tic spacing for it
+// (v/4 for a bound of 2, v/5 for 5 and 10): 1.5 gives 2 and 0.5, exactly 2 gives 5 and 1,
+// exactly 10 gives 20 and 5; but a power of ten of 1 or less is kept: 1 gives 1 and 0.2. A v
+// that is not positive and finite is left as it is and gives 0, which draws no tics.
+double NiceBound(double& v);

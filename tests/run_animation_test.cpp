@@ -1,0 +1,294 @@
+#include "app/run_animation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/cartoon.h"
+#include "app/integrators.h"
+#include "app/run_layout.h"
+#include "app/string_model.h"
+#include "app/time_graphs.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/viewports.h"
+#include "platform/platform.h"
+#include "platform/replay.h"
+#include "test_support.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/message_line.h"
+
+namespace {
+
+// The program as it stands after start-up, before any run: the data screen's first values,
+// their layout, and the string in its starting shape. Every test gives its script all the
+// input that the run reads: a poll at the script's end ends the process.
+class RunAnimationTest : public ::testing::Test {
+ protected:
+  void TearDown() override { UnloadReplayScript(); }
+
+  void Start(const std::string& script, int graphType = 2) {
+    StartHeadlessToolkit();
+    FillSampleAxis();
+    settings.viewportColor = 0;
+    SetDefaults();
+    model.harmonic = 1;
+    model.graphType = static_cast<int16_t>(graphType);
+    DeriveSpacing();
+    StartingShape();
+    DefineRunLayout();
+    // Without a script the keyboard stays empty; an empty script would end at the first poll.
+    if (script.empty()) return;
+    std::string error;
+    ASSERT_TRUE(LoadReplayScriptText(script, TEST_OUTPUT_DIR, error)) << error;
+  }
+
+  // Back on one page: page 0 drawn and shown, the strip buffer given back.
+  void ExpectSinglePageState() {
+    EXPECT_EQ(ActivePage(), 0);
+    EXPECT_EQ(VisualPage(), 0);
+    EXPECT_TRUE(drawOnPageZero);
+    EXPECT_EQ(stripBuffer, nullptr);
+    EXPECT_GT(LargestFreeBlock(), 0);
+  }
+};
+
+std::string PageRows(int page, int x1, int y1, int x2, int y2) {
+  std::string rows;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) rows += "0123456789abcdef"[PagePixel(page, x, y) & 15];
+    rows += '\n';
+  }
+  return rows;
+}
+
+std::string Blank(int x1, int y1, int x2, int y2) {
+  return std::string((y2 - y1 + 1) * (x2 - x1 + 1), '0');
+}
+
+std::string PageWithoutRowEnds(int page, int x1, int y1, int x2, int y2) {
+  std::string rows = PageRows(page, x1, y1, x2, y2);
+  std::erase(rows, '\n');
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(RunAnimationTest, FramesAdvanceDisplayEveryStepsAndReadOneKeyCodeEach) {
+  struct {
+    const char* name;
+    int startKey;
+    const char* script;
+    bool pressFirst;  // the script's first key is waiting before the run starts
+    int frames;
+  } cases[] = {
+      // An animation computes and shows one frame even with Esc already waiting.
+      {"Esc waiting", keySpace, "key Esc\n", true, 1},
+      {"three idle polls", keySpace, "idle 3\nkey Esc\n", false, 4},
+      // Every other key is read and ignored; a function key's two codes take two frames.
+      {"a letter", keySpace, "key a\nkey Esc\n", false, 2},
+      {"a function key", keySpace, "key F1\nkey Esc\n", false, 3},
+      // One step is one frame of displayEvery steps...
+      {"one step", keyEsc, "", false, 1},
+      // ... unless another key is typed meanwhile: then it goes on until Esc.
+      {"one step with a key", keyEsc, "key a\nidle 2\nkey Esc\n", false, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.script);
+    if (c.pressFirst) {
+      ASSERT_TRUE(KeyPressed());
+    }
+    // The same steps on a copy of the model, the clock before each step.
+    const StringModel start = model;
+    for (int i = 0; i < c.frames * model.displayEvery; ++i) {
+      model.time += model.dt;
+      Step();
+    }
+    const StringModel expected = model;
+    model = start;
+    RunAnimation(c.startKey);
+    EXPECT_EQ(model.time, expected.time);
+    EXPECT_EQ(model.sampleCount, 1 + c.frames);
+    for (int i = 0; i <= model.N + 1; ++i) {
+      EXPECT_EQ(model.y[i], expected.y[i]) << i;
+      EXPECT_EQ(model.vy[i], expected.vy[i]) << i;
+    }
+    ExpectSinglePageState();
+  }
+}
+
+TEST_F(RunAnimationTest, DisplayEveryZeroRedrawsTheUnchangedModelAndLeavesTheClock) {
+  for (int displayEvery : {0, -3}) {
+    SCOPED_TRACE(displayEvery);
+    Start("idle 2\nkey Esc\n");
+    model.displayEvery = static_cast<int16_t>(displayEvery);
+    const StringModel start = model;
+    RunAnimation(keySpace);
+    EXPECT_EQ(model.time, 0);
+    EXPECT_EQ(model.sampleCount, 4);  // a sample each frame all the same
+    for (int i = 0; i <= model.N + 1; ++i) EXPECT_EQ(model.y[i], start.y[i]) << i;
+  }
+}
+
+TEST_F(RunAnimationTest, OneStepDrawsOnceOnTheVisiblePageAndLeavesPagesAndMessageAlone) {
+  Start("");
+  messageLine.text = "before";
+  RunAnimation(keyEsc);
+  EXPECT_NEAR(model.time, 10 * 0.05, 1e-12);
+  ExpectSinglePageState();
+  EXPECT_EQ(messageLine.text, "before");
+  // Page 1 is never touched.
+  EXPECT_EQ(PageWithoutRowEnds(1, 0, 0, 639, 349), Blank(0, 0, 639, 349));
+  // The cartoon's frame is on the viewport's edge, from the erase, not one pixel outside.
+  const PixelRect& r = viewports[5];
+  EXPECT_EQ(PixelRows(r.left, r.top + 50, r.left, r.top + 50), "7");
+  EXPECT_EQ(PixelRows(r.left - 1, r.top + 50, r.left - 1, r.top + 50), "0");
+  // One picture of the string: a disc per moving mass and the right end, two of them yellow.
+  int discCentres = 0, yellow = 0;
+  for (int i = 1; i <= model.N + 1; ++i) {
+    SelectViewport(5);
+    SelectScale(5);
+    int px, py;
+    WorldToScreen(model.x[i], model.y[i], px, py);
+    int colour = PagePixel(0, r.left + px, r.top + py);
+    discCentres += colour == 12 || colour == 14;
+    yellow += colour == 14;
+  }
+  EXPECT_EQ(discCentres, model.N + 1);
+  EXPECT_EQ(yellow, 2);
+}
+
+TEST_F(RunAnimationTest, AfterEscPageZeroShowsTheFinalStateAndTheMessageLineIsEmpty) {
+  // Two frames: the second is drawn on page 1, so page 0 is drawn anew at the end.
+  Start("idle 1\nkey Esc\n");
+  RunAnimation(keySpace);
+  ExpectSinglePageState();
+  EXPECT_EQ(messageLine.text, "");
+  // Page 1 holds the last frame under the message; page 0 the same state without it.
+  const int band = settings.rowHeight / 2 + 10;
+  EXPECT_EQ(PageRows(0, 0, band + 1, 639, 349), PageRows(1, 0, band + 1, 639, 349));
+  EXPECT_EQ(PageWithoutRowEnds(0, 0, 0, 639, band), Blank(0, 0, 639, band));
+  EXPECT_NE(PageWithoutRowEnds(1, 0, 0, 639, band), Blank(0, 0, 639, band));
+  // The frame of the animation stands one pixel outside the cartoon viewport.
+  const PixelRect& r = viewports[5];
+  EXPECT_EQ(PixelRows(r.left - 1, r.top + 50, r.left, r.top + 50), "70");
+}
+
+TEST_F(RunAnimationTest, AFollowingOneStepDrawsOnTheVisiblePage) {
+  Start("key Esc\nidle 1\n");  // the idle round for the one step's key test
+  RunAnimation(keySpace);
+  const std::string page1 = PageRows(1, 0, 0, 639, 349);
+  RunAnimation(keyEsc);
+  ExpectSinglePageState();
+  EXPECT_EQ(PageRows(1, 0, 0, 639, 349), page1);
+  EXPECT_NEAR(model.time, 2 * 10 * 0.05, 1e-12);
+}
+
+TEST_F(RunAnimationTest, PreparePagesCopiesTheScreenAndFramesTheBlankViewportOnBoth) {
+  // A small memory forces many strips; the copy must still cover every column.
+  for (long memory : {64L * 1024 * 1024, 30000L, 705L}) {
+    SCOPED_TRACE(memory);
+    Start("memory " + std::to_string(memory) + "\nidle 1\n");
+    KeyPressed();  // takes the memory directive
+    ASSERT_EQ(LargestFreeBlock(), memory);
+    SetUpRunScreen();
+    PutMessage("Press <ESC> to stop animation");
+    DrawCartoon();
+    SetColor(7);
+    PreparePages(5);
+    EXPECT_EQ(VisualPage(), 1);
+    EXPECT_EQ(ActivePage(), 0);
+    EXPECT_TRUE(drawOnPageZero);
+    EXPECT_NE(stripBuffer, nullptr);
+    EXPECT_EQ(LargestFreeBlock(), 0);  // the one block is held
+    EXPECT_EQ(PageRows(0, 0, 0, 639, 349), PageRows(1, 0, 0, 639, 349));
+    const PixelRect& r = viewports[5];
+    for (int page = 0; page < 2; ++page) {
+      SCOPED_TRACE(page);
+      EXPECT_EQ(PageWithoutRowEnds(page, r.left, r.top, r.right, r.bottom),
+                Blank(r.left, r.top, r.right, r.bottom));
+      std::string frameTop =
+          PageWithoutRowEnds(page, r.left - 1, r.top - 1, r.right + 1, r.top - 1);
+      EXPECT_EQ(frameTop, std::string(r.right - r.left + 3, '7'));
+      std::string frameLeft = PageWithoutRowEnds(page, r.left - 1, r.top, r.left - 1, r.bottom);
+      EXPECT_EQ(frameLeft, std::string(r.bottom - r.top + 1, '7'));
+      // The message came along with the copy.
+      EXPECT_NE(PageWithoutRowEnds(page, 0, 0, 639, 20), Blank(0, 0, 639, 20));
+    }
+    ResetPages();
+    ExpectSinglePageState();
+  }
+}
+
+TEST(StripWidth, TheFirstDivisionFromHalvesOnWhoseImageFitsWithRoomToSpare) {
+  StartHeadlessGraphics();
+  // A strip of w columns asks for the image of w + 1 columns by 350 rows and 4 bytes.
+  const unsigned half = 4 + 321 * 350;
+  const unsigned third = 4 + 214 * 350;
+  struct {
+    long available;
+    int width;
+    unsigned size;
+  } cases[] = {
+      {64L * 1024 * 1024, 320, half},
+      {half + 1, 320, half},
+      {half, 213, third},  // strictly less than what is free
+      {third, 160, 4 + 161 * 350},
+      {705, 1, 704},
+      {704, 0, 0},
+      {0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.available);
+    StripChoice strip = ChooseStrip(c.available);
+    EXPECT_EQ(strip.width, c.width);
+    EXPECT_EQ(strip.size, c.size);
+  }
+}
+
+TEST(RunAnimationMemory, WithoutMemoryForTheCopyTheProgramEndsOnTheTextScreenWithZero) {
+  const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / "session_no_memory";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // g: Graphs over the start-up screen, Enter on the options screen, then the run.
+  std::ofstream(dir / "script.txt") << "memory 704\nkey g\nkey Enter\nidle 5\nkey Esc\n";
+  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
+                              (dir / "script.txt").string() + " " + dir.string() + " >" +
+                              (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
+                              " </dev/null";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadTextFile((dir / "out.txt").string()), "Not enough memory for animation\n");
+  // It ended by itself, not at the script's end.
+  EXPECT_EQ(ReadTextFile((dir / "err.txt").string()).find("script ended"), std::string::npos);
+}
+
+// Whole screens after a few frames, checked by eye: the final state on page 0 after Esc.
+TEST_F(RunAnimationTest, ScreensOfTheRunDisplay) {
+  struct {
+    const char* name;
+    int graphType;
+    int type1, type2;
+    const char* script;
+  } cases[] = {
+      // y of masses 2 and 10 over 30 frames of 0.2 s, on a time axis of 0 to 40 s.
+      {"run_display_time_graphs", 2, 2, 2, "idle 29\nkey Esc\n"},
+      // vy and the displacement in x, on their own scales.
+      {"run_display_vy_and_x", 2, 4, 1, "idle 49\nkey Esc\n"},
+      {"run_display_energy", 1, 2, 2, "idle 7\nkey Esc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.script, c.graphType);
+    model.dt = 0.02;
+    model.type1 = static_cast<int16_t>(c.type1);
+    model.type2 = static_cast<int16_t>(c.type2);
+    StartingShape();
+    RunAnimation(keySpace);
+    ExpectScreenMatchesReference(c.name);
+  }
+}
