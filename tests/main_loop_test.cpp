@@ -85,7 +85,7 @@ TEST(MainLoop, StatesAndTransitions) {
       // "Set data" on the run menu leads straight to the data screen.
       {"set_data", intoRun + "key s\ndump state.json\n", "\"Press <ENTER> to accept data\"", 1, 4,
        4 * frame, 5},
-      // ... and from there, after any leaving key, straight into a new run.
+      // ... and from there, also when it is left with Esc, straight into a new run.
       {"set_data_run", intoRun + "key s\nkey Esc\nkey Esc\ndump state.json\n", "\"\"", 2, 4,
        5 * frame, 6},
       // "Options" puts the string back into its starting shape.
@@ -96,9 +96,9 @@ TEST(MainLoop, StatesAndTransitions) {
       // The run menu's "Help" only shows the run menu again.
       {"run_help", intoRun + "key h\ndump state.json\n", "\"\"", 2, 5, 4 * frame, 5},
       // "Set data" on the main menu: the data screen, then a run at once; the dump comes at
-      // the second frame's key test.
+      // the second frame's key test. Accepting the data screen takes its time step, 0.02.
       {"main_set_data", "key s\nkey Enter\nkey Enter\nidle 1\ndump state.json\nkey Esc\n",
-       "\"Press <ESC> to stop animation\"", 2, 1, 2 * frame, 3},
+       "\"Press <ESC> to stop animation\"", 2, 1, 2 * 10 * 0.02, 3},
   };
   for (const auto& c : cases) {
     Session s = RunSession(c.name, c.script);

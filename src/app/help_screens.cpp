@@ -1,26 +1,81 @@
-// Interim: the screens' texts are input screens, drawn once the input-screen toolkit exists;
-// until then the builders have nothing to parse and the screens show a blank InputPort.
 #include "app/help_screens.h"
+
+#include <string>
 
 #include "app/main_loop.h"
 #include "graphics/graphics_startup.h"
+#include "toolkit/input_screen_drawing.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
-void BuildMenuHelpScreen() {}
+InputScreen introScreen;
+InputScreen menuHelpScreen;
 
-void BuildIntroScreen() {}
+// Each line is a picture of its row: the blanks before a quote place the label, those inside
+// it are shown, those after it create nothing. The texts are kept as they have always read.
+static const char* const menuHelpLines[] = {
+    R"|( "  The menu selections on the main menu have the following meanings:")|",
+    "",
+    R"|( "  SET DATA: Brings up a data input screen that lets you set system  ")|",
+    R"|( "         parameters and choose options.  Use cursor keys to select  ")|",
+    R"|( "         a field.  Overtype to change numerical fields.  Use space  ")|",
+    R"|( "         to toggle option buttons. (Filled = selected)       ")|",
+    R"|( "  GRAPHS: Performs the calculation and displays graphs of position,  ")|",
+    R"|( "         velocity, and the energies -- kinetic, potential, and total.")|",
+    R"|( "  OPTIONS: Available ony when the graphs or phase plot are displayed.")|",
+    R"|( "         Select any point with the mouse.  The coordinates of that" )|",
+    R"|( "         point will be displayed at the top of the screen." )|",
+    R"|( "  HELP:  Displays this screen. ")|",
+    R"|( "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ")|",
+};
+
+static const char* const introLines[] = {
+    R"|( "                   TALVORIN"                   )|",
+    R"|( "                    by the TALVORIN developers")|",
+    "",
+    R"|( "This program calculates the motion of a set of masses connected by springs.")|",
+    R"|( "It displays a cartoon of the masses and the springs as their positions" )|",
+    R"|( "change. You may choose to observe the energies of the masses and springs,")|",
+    R"|( "or to plot positions or velocities of specfic masses as functions of time." )|",
+    R"|( "You may also choose one of two different solution methods: Euler or")|",
+    R"|( "Verlet.")|",
+    R"|(  "------------------------------------------------------------------------")|",
+    R"|( "Select any menu item by using the mouse, or by typing the first letter of")|",
+    R"|( "its name.  Alternatively highlight it by moving the arrow keys, and then")|",
+    R"|( "activate your choice by pressing <Enter>.  ")|",
+    "",
+    R"|( "For information on what each menu item does, highlight Help on the menu")|",
+    R"|( "and press <Enter>.")|",
+};
+
+template <int count>
+static void ParseLines(InputScreen& screen, const char* const (&lines)[count]) {
+  for (int i = 0; i < count; ++i) DefinitionLines[i + 1] = lines[i];
+  ParseInputScreen(screen, count);
+}
+
+void BuildMenuHelpScreen() {
+  DefineInputPort(0, 1, 0, 0.92);
+  ParseLines(menuHelpScreen, menuHelpLines);
+}
+
+void BuildIntroScreen() {
+  DefineInputPort(0, 1, 0, 0.92);
+  ParseLines(introScreen, introLines);
+}
 
 void ShowIntro() {
   ClearScreen();
-  MenuSelect(mainMenu);
+  DrawInputScreen(introScreen);
+  MenuSelect(mainMenu);  // drawn over the start-up screen, which stays in view
   PutMessage("");
 }
 
 void ShowMenuHelp() {
   ClearScreen();
   PutMessage("Press <Enter> to return to the menu.");
-  WaitKey();
+  DrawInputScreen(menuHelpScreen);
+  WaitKey();  // any key, not only Enter
   PutMessage("");
 }

@@ -1,19 +1,122 @@
-// Interim: the fields arrive with the input-screen toolkit. Until then the screen shows its
-// frame and prompt and is left with any key, storing nothing, as after Esc.
 #include "app/options_screen.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/string_model.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/numbers.h"
+#include "toolkit/input_screen_editing.h"
+#include "toolkit/input_screen_reading.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
-void BuildOptionsScreen() {}
+InputScreen optionsScreen;
+
+// Field numbers, in the order of the definition.
+constexpr int16_t fieldMethod = 1;
+constexpr int16_t fieldGraphType = 2;
+constexpr int16_t fieldAtom1 = 3;
+constexpr int16_t fieldType1 = 4;
+constexpr int16_t fieldAtom2 = 5;
+constexpr int16_t fieldType2 = 6;
+constexpr int16_t fieldDisplayEvery = 7;
+
+void BuildOptionsScreen() {
+  DefinitionLines[1] = R"|("BRISENTA:          OPTIONS")|";
+  DefinitionLines[2] = R"|("A.  You may vary the integration algorithm to one of the following:")|";
+  DefinitionLines[3] = R"|("           1.  Euler")|";
+  DefinitionLines[4] = R"|("           2.  Half Step")|";
+  DefinitionLines[5] = R"|(    "Enter the code for the one you want")|" + FormatReal(model.method, 1, 0);
+  DefinitionLines[6] = "";
+  DefinitionLines[7] =
+      R"|("B. You may select type of graph to plot:                        TYPES")|";
+  DefinitionLines[8] =
+      R"|("   Select 1. Energy graph                                 1:  x vs. time)|";
+  DefinitionLines[9] =
+      R"|("          2. Time dependencies:                           2:  y vs. time")|";
+  DefinitionLines[10] = R"|(   "Enter the code for the one you want")|" +
+                        FormatReal(model.graphType, 1, 0) + R"|( "                3: vx vs. time")|";
+  DefinitionLines[11] =
+      R"|("                                                          4: vy vs. time")|";
+  DefinitionLines[12] = R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2)|";
+  DefinitionLines[13] = "";
+  DefinitionLines[14] = R"|("C.  You may vary the speed at which the graphs are plotted.")|";
+  DefinitionLines[15] = R"|(    "Enter a positive integer(the units are arbitrary).")|";
+  DefinitionLines[16] =
+      R"|(            "Display every ")|" + FormatReal(model.displayEvery, 1, 0) + R"|(++ "steps")|";
+  ParseInputScreen(optionsScreen, 16);
+}
+
+// Rounded with halves to even; what lies beyond the 16-bit range takes its nearest end.
+static int16_t OptionValue(int16_t field) {
+  constexpr int low = std::numeric_limits<int16_t>::min();
+  constexpr int high = std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(std::clamp(Round(FieldValue(optionsScreen, field)), low, high));
+}
+
+struct Options {
+  int16_t method, graphType, atom1, type1, atom2, type2, displayEvery;
+};
+
+// Named on the message line with a beep, so that after a field with letters in it the user
+// sees first that report and then this one, each for its beep.
+static void Refuse(const std::string& message, std::string& refusal) {
+  PutMessage(message);
+  Beep();
+  refusal = message;
+}
+
+// The run display has a graph for each of the four quantity types and no other.
+static bool KnownType(int16_t type) { return type >= 1 && type <= 4; }
+
+// Reads the fields in the order in which their errors are reported; refusal is left empty
+// when every value can be taken.
+static Options ReadOptionsScreen(std::string& refusal) {
+  Options o;
+  refusal.clear();
+  o.method = OptionValue(fieldMethod);
+  o.graphType = OptionValue(fieldGraphType);
+  o.atom1 = OptionValue(fieldAtom1);
+  o.type1 = OptionValue(fieldType1);
+  if (!KnownType(o.type1)) Refuse("The first Type must be 1, 2, 3 or 4", refusal);
+  o.atom2 = OptionValue(fieldAtom2);
+  o.type2 = OptionValue(fieldType2);
+  if (!KnownType(o.type2)) Refuse("The second Type must be 1, 2, 3 or 4", refusal);
+  o.displayEvery = OptionValue(fieldDisplayEvery);
+  return o;
+}
+
+static void StoreOptions(const Options& o) {
+  model.method = o.method;
+  model.graphType = o.graphType;
+  model.atom1 = o.atom1;
+  model.type1 = o.type1;
+  model.atom2 = o.atom2;
+  model.type2 = o.type2;
+  model.displayEvery = o.displayEvery;
+}
 
 void ShowOptionsScreen() {
-  ClearScreen();
-  DefineInputPort(0, 1, 0, 0.92);
-  PutMessage("Press <ENTER> to accept data");
-  ShowDate();
-  WaitKey();
+  std::string prompt = "Press <ENTER> to accept data";
+  for (;;) {
+    ClearScreen();
+    DefineInputPort(0, 1, 0, 0.92);
+    PutMessage(prompt);
+    ShowDate();
+    RunInputScreen(optionsScreen);
+    if (EscapePressed(optionsScreen)) break;
+    std::string refusal;
+    Options o = ReadOptionsScreen(refusal);
+    if (refusal.empty()) {
+      StoreOptions(o);
+      break;
+    }
+    // The refusal stays in view while the user corrects the field.
+    prompt = refusal;
+  }
   PutMessage("");
 }

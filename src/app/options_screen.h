@@ -1,5 +1,16 @@
-// The screen that sets the model's options.
+// The screen that sets the model's options: the method, the graph type, the two traced masses
+// with their quantities, and the steps between two pictures.
 #pragma once
 
+#include "toolkit/input_screens.h"
+
+// Built once, after SetDefaults, so the method, graph type and display rate fields start from
+// the options in force then; the fields keep what the user last typed, also after Esc.
+extern InputScreen optionsScreen;
+
 void BuildOptionsScreen();
+// Shows the screen until it is left. An accepted screen stores every option rounded to the
+// nearest integer (halves to even) and clamped to the 16-bit range. A quantity type outside 1
+// to 4, which the run display cannot show, is refused: named on the message line with a
+// beep, nothing is stored, and the screen is shown again with what was typed.
 void ShowOptionsScreen();

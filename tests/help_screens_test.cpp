@@ -1,0 +1,153 @@
+#include "app/help_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "graphics/graphics_startup.h"
+#include "platform/platform.h"
+#include "platform/png_image.h"
+#include "platform/replay.h"
+#include "toolkit/input_screen_drawing.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/menu_bar.h"
+#include "toolkit/message_line.h"
+#include "test_support.h"
+
+namespace {
+
+const std::filesystem::path outputDir = std::filesystem::path(TEST_OUTPUT_DIR) / "help_screens";
+
+// The value of one top-level field of a dump, as written.
+std::string DumpField(const std::string& file, const std::string& name) {
+  const std::string dump = ReadTextFile((outputDir / file).string());
+  std::smatch match;
+  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
+  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
+}
+
+// Rows y1 to y2 of a snap, as PixelRows writes the screen.
+std::string SnapRows(const std::string& file, int y1, int y2) {
+  IndexedImage image;
+  std::string error;
+  EXPECT_TRUE(ReadIndexedPng((outputDir / file).string(), image, error)) << error;
+  static const char digits[] = "0123456789abcdef";
+  std::string rows;
+  for (int y = y1; y <= y2 && y < image.height; ++y) {
+    if (y != y1) rows += '\n';
+    for (int x = 0; x < image.width; ++x) rows += digits[image.pixels[y * image.width + x] & 15];
+  }
+  return rows;
+}
+
+std::string BlankBand() {
+  std::string rows;
+  for (int y = 0; y <= 20; ++y) rows += (y ? "\n" : "") + std::string(640, '0');
+  return rows;
+}
+
+class HelpScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessToolkit();
+    BuildMenuHelpScreen();
+    BuildIntroScreen();
+    mainMenu.choice = 1;
+    mainMenu.count = 5;
+    const char* texts[] = {"Set data", "Graphs", "Options", "Help", "Quit"};
+    for (int i = 1; i <= 5; ++i) mainMenu.items[i] = texts[i - 1];
+    std::filesystem::remove_all(outputDir);
+    std::filesystem::create_directories(outputDir);
+  }
+  void TearDown() override { UnloadReplayScript(); }
+
+  void Load(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;
+  }
+};
+
+// One label a line that is not empty, in the row of its line, from column 3, the dashed rule
+// from column 4.
+void ExpectLabelsInTheirRows(const InputScreen& screen, const std::vector<int>& rows,
+                             int ruleItem) {
+  ASSERT_EQ(screen[0].row, static_cast<int>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(screen[i + 1].kind, Label);
+    EXPECT_EQ(screen[i + 1].row, rows[i]);
+    EXPECT_EQ(screen[i + 1].col, static_cast<int>(i + 1) == ruleItem ? 4 : 3);
+  }
+}
+
+TEST_F(HelpScreens, TheStartUpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
+  ExpectLabelsInTheirRows(introScreen, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16}, 9);
+  EXPECT_EQ(introScreen[1].text, std::string(19, ' ') + "TALVORIN");
+  EXPECT_EQ(introScreen[2].text.substr(0, 21), std::string(20, ' ') + "b");
+  EXPECT_EQ(introScreen[6].text,
+            "or to plot positions or velocities of specfic masses as functions of time.");
+  EXPECT_EQ(introScreen[9].text, std::string(72, '-'));
+  EXPECT_EQ(introScreen[9].row, 10);
+  EXPECT_EQ(introScreen[9].col, 4);
+  EXPECT_EQ(introScreen[12].text, "activate your choice by pressing <Enter>.  ");
+  EXPECT_EQ(introScreen[14].text, "and press <Enter>.");
+}
+
+TEST_F(HelpScreens, TheMenuHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
+  ExpectLabelsInTheirRows(menuHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0);
+  EXPECT_EQ(menuHelpScreen[1].text,
+            "  The menu selections on the main menu have the following meanings:");
+  EXPECT_EQ(menuHelpScreen[5].text,
+            "         to toggle option buttons. (Filled = selected)       ");
+  EXPECT_EQ(menuHelpScreen[8].text,
+            "  OPTIONS: Available ony when the graphs or phase plot are displayed.");
+  EXPECT_EQ(menuHelpScreen[12].text,
+            "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ");
+}
+
+TEST_F(HelpScreens, TheFirstChoiceIsMadeOverTheStartUpScreen) {
+  Load("snap waiting.png\nkey g\n");
+  ShowIntro();
+  EXPECT_EQ(mainMenu.choice, 2);
+  EXPECT_EQ(messageLine.text, "");
+  EXPECT_EQ(PixelRows(0, 0, 639, 20), BlankBand());
+  // Below the band the screen is the one the menu waited over.
+  EXPECT_EQ(SnapRows("waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
+  // As a person sees it, with the menu and the date covered, which changes every day.
+  DrawMenu(mainMenu);
+  SetFillStyle(solidFill, settings.menuBarColor);
+  Bar(540, 5, 618, 19);
+  ExpectScreenMatchesReference("intro_screen");
+}
+
+TEST_F(HelpScreens, TheMenuHelpScreenWaitsForAnyKeyUnderItsMessage) {
+  for (const char* key : {"Enter", "Esc", "F1", "Space", "x"}) {
+    SCOPED_TRACE(key);
+    SetUp();
+    int beeps = BeepsSounded();
+    Load(std::string("dump waiting.json\nsnap waiting.png\nkey ") + key + "\n");
+    ShowMenuHelp();
+    EXPECT_EQ(DumpField("waiting.json", "message"),
+              "\"Press <Enter> to return to the menu.\"");
+    EXPECT_EQ(messageLine.text, "");
+    EXPECT_EQ(PixelRows(0, 0, 639, 20), BlankBand());
+    EXPECT_EQ(SnapRows("waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
+    EXPECT_EQ(BeepsSounded(), beeps);
+    TearDown();
+  }
+}
+
+TEST_F(HelpScreens, TheMenuHelpScreenAsAPersonSeesIt) {
+  Load("snap waiting.png\nkey Enter\n");
+  ShowMenuHelp();
+  // The message is put back over the band, as it stood while the screen waited.
+  PutMessage("Press <Enter> to return to the menu.");
+  EXPECT_EQ(SnapRows("waiting.png", 0, 349), WholeScreen());
+  ExpectScreenMatchesReference("menu_help_screen");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "app/options_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "app/string_model.h"
+#include "platform/replay.h"
+#include "toolkit/input_screen_reading.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/message_line.h"
+#include "test_support.h"
+
+namespace {
+
+const std::filesystem::path outputDir =
+    std::filesystem::path(TEST_OUTPUT_DIR) / "options_screen";
+
+// The value of one top-level field of a dump, as written.
+std::string DumpField(const std::string& file, const std::string& name) {
+  const std::string dump = ReadTextFile((outputDir / file).string());
+  std::smatch match;
+  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
+  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
+}
+
+struct Options {
+  int method, graphType, atom1, type1, atom2, type2, displayEvery;
+};
+
+Options ModelOptions() {
+  return {model.method, model.graphType, model.atom1, model.type1,
+          model.atom2,  model.type2,     model.displayEvery};
+}
+
+void ExpectOptions(const Options& expected) {
+  const Options o = ModelOptions();
+  EXPECT_EQ(o.method, expected.method);
+  EXPECT_EQ(o.graphType, expected.graphType);
+  EXPECT_EQ(o.atom1, expected.atom1);
+  EXPECT_EQ(o.type1, expected.type1);
+  EXPECT_EQ(o.atom2, expected.atom2);
+  EXPECT_EQ(o.type2, expected.type2);
+  EXPECT_EQ(o.displayEvery, expected.displayEvery);
+}
+
+const Options defaults = {1, 2, 2, 2, 10, 2, 10};
+
+// The options as SetDefaults leaves them and the screen built from them; each test gives its
+// script every key that the screen reads.
+class OptionsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessToolkit();
+    SetDefaults();
+    BuildOptionsScreen();
+    std::filesystem::remove_all(outputDir);  // no dump of an earlier case is read
+    std::filesystem::create_directories(outputDir);
+  }
+  void TearDown() override { UnloadReplayScript(); }
+
+  // Shows the screen once with the script's keys; the beeps it sounded.
+  int Show(const std::string& script) {
+    std::string error;
+    EXPECT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;
+    int before = BeepsSounded();
+    ShowOptionsScreen();
+    return BeepsSounded() - before;
+  }
+};
+
+TEST_F(OptionsScreen, TheFieldsLieWhereTheDefinitionPutsThem) {
+  struct {
+    int row, col;
+    const char* text;  // the initial content, as wide as the field
+  } fields[] = {
+      {5, 42, "1"}, {10, 41, "2"}, {12, 9, "2 "}, {12, 19, "2"},
+      {12, 37, "10 "}, {12, 47, "2"}, {16, 29, "10  "},
+  };
+  ASSERT_EQ(optionsScreen[0].row, 26);  // 7 fields, 19 labels
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(optionsScreen[i].kind, NumberField);
+    EXPECT_EQ(optionsScreen[i].row, fields[i - 1].row);
+    EXPECT_EQ(optionsScreen[i].col, fields[i - 1].col);
+    EXPECT_EQ(optionsScreen[i].text, fields[i - 1].text);
+  }
+  // The pieces around the values, and the label without a closing quote.
+  struct {
+    int item, row, col;
+    const char* text;
+  } labels[] = {
+      {12, 5, 6, "Enter the code for the one you want"},
+      {14, 8, 2, "   Select 1. Energy graph                                 1:  x vs. time"},
+      {16, 10, 5, "Enter the code for the one you want"},
+      {17, 10, 44, "                3: vx vs. time"},
+      {22, 12, 42, "Type"},
+      {25, 16, 14, "Display every "},
+      {26, 16, 35, "steps"},
+  };
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.text);
+    EXPECT_EQ(optionsScreen[label.item].kind, Label);
+    EXPECT_EQ(optionsScreen[label.item].row, label.row);
+    EXPECT_EQ(optionsScreen[label.item].col, label.col);
+    EXPECT_EQ(optionsScreen[label.item].text, label.text);
+  }
+}
+
+TEST_F(OptionsScreen, TheValueFieldsStartFromTheOptionsInForceWhenBuilt) {
+  model.method = 2;
+  model.graphType = 1;
+  model.displayEvery = 5;
+  BuildOptionsScreen();
+  EXPECT_EQ(optionsScreen[1].text, "2");
+  EXPECT_EQ(optionsScreen[2].text, "1");
+  EXPECT_EQ(optionsScreen[7].text, "5  ");
+  EXPECT_EQ(optionsScreen[7].col, 29);
+  EXPECT_EQ(optionsScreen[26].col, 34);  // "steps" moves with the narrower field
+}
+
+TEST_F(OptionsScreen, AcceptingUnchangedStoresTheDefaults) {
+  model = {};
+  EXPECT_EQ(Show("dump shown.json\nkey Enter\n"), 0);
+  EXPECT_EQ(DumpField("shown.json", "message"), "\"Press <ENTER> to accept data\"");
+  ExpectOptions(defaults);
+  EXPECT_EQ(messageLine.text, "");
+}
+
+TEST_F(OptionsScreen, AcceptedValuesAreRoundedHalvesToEvenAndClampedTo16Bits) {
+  struct {
+    const char* what;
+    const char* script;
+    Options expected;
+  } cases[] = {
+      {"Half Step", "text 2\nkey Enter\n", {2, 2, 2, 2, 10, 2, 10}},
+      {"an unknown method", "text 3\nkey Enter\n", {3, 2, 2, 2, 10, 2, 10}},
+      {"an unknown graph type", "key Tab\ntext 7\nkey Enter\n", {1, 7, 2, 2, 10, 2, 10}},
+      {"display rate 2.4", "key Up\ntext 2.4\nkey Enter\n", {1, 2, 2, 2, 10, 2, 2}},
+      {"display rate 2.6", "key Up\ntext 2.6\nkey Enter\n", {1, 2, 2, 2, 10, 2, 3}},
+      {"display rate 2.5", "key Up\ntext 2.5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 2}},
+      {"display rate 3.5", "key Up\ntext 3.5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 4}},
+      // The first position only: the 0 and the blanks after it stay.
+      {"5 over the display rate", "key Up\ntext 5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 50}},
+      {"display rate 0", "key Up\ntext 0   \nkey Enter\n", {1, 2, 2, 2, 10, 2, 0}},
+      {"negative display rate", "key Up\ntext -3  \nkey Enter\n", {1, 2, 2, 2, 10, 2, -3}},
+      {"atom beyond N", "key Tab 2\ntext 60\nkey Enter\n", {1, 2, 60, 2, 10, 2, 10}},
+      {"atom 0", "key Tab 4\ntext 0  \nkey Enter\n", {1, 2, 2, 2, 0, 2, 10}},
+      {"types 1 and 4", "key Tab 3\ntext 1\nkey Tab\ntext 4\nkey Enter\n",
+       {1, 2, 2, 1, 10, 4, 10}},
+      {"above the 16-bit range", "key Tab 4\ntext 9e9\nkey Enter\n",
+       {1, 2, 2, 2, 32767, 2, 10}},
+      {"below the 16-bit range", "key Up\ntext -9e9\nkey Enter\n",
+       {1, 2, 2, 2, 10, 2, -32768}},
+      {"F1 accepts", "text 2\nkey F1\n", {2, 2, 2, 2, 10, 2, 10}},
+      {"PgDn accepts", "text 2\nkey PgDn\n", {2, 2, 2, 2, 10, 2, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    EXPECT_EQ(Show(c.script), 0);
+    ExpectOptions(c.expected);
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
+}
+
+TEST_F(OptionsScreen, ALetterInTheFirstAtomFieldIsReportedAsFieldThreeAndStoredAsZero) {
+  EXPECT_EQ(Show("key Tab 2\ntext x\nkey Enter\n"), 1);
+  Options expected = defaults;
+  expected.atom1 = 0;
+  ExpectOptions(expected);
+  EXPECT_EQ(optionsScreen[3].text, "x ");
+  EXPECT_EQ(messageLine.text, "");
+  // The screen as it was left reads as it did at the acceptance.
+  int before = BeepsSounded();
+  EXPECT_EQ(FieldValue(optionsScreen, 3), 0);
+  EXPECT_EQ(messageLine.text, " INPUT SCREEN ERROR: Letters in Numeric field  3 ");
+  EXPECT_EQ(BeepsSounded() - before, 1);
+}
+
+TEST_F(OptionsScreen, EscStoresNothingAndTheTypedTextsStayForTheNextVisit) {
+  EXPECT_EQ(Show("text 2\ntext 1\nkey Esc\n"), 0);
+  ExpectOptions(defaults);
+  EXPECT_EQ(optionsScreen[1].text, "2");
+  EXPECT_EQ(optionsScreen[2].text, "1");
+  EXPECT_EQ(messageLine.text, "");
+  Show("key Enter\n");
+  Options expected = defaults;
+  expected.method = 2;
+  expected.graphType = 1;
+  ExpectOptions(expected);
+}
+
+TEST_F(OptionsScreen, TypesTheRunDisplayCannotShowAreRefusedAndTheScreenShownAgain) {
+  struct {
+    const char* what;
+    const char* keys;  // before the first Enter
+    int beeps;
+    const char* message;
+    int field;
+    const char* typed;
+  } cases[] = {
+      {"first type 5", "key Tab 2\ntext 5\n", 1, "The first Type must be 1, 2, 3 or 4", 4, "5"},
+      {"first type 0", "key Tab 2\ntext 0\n", 1, "The first Type must be 1, 2, 3 or 4", 4, "0"},
+      {"blank first type", "key Tab 2\ntext  \n", 2, "The first Type must be 1, 2, 3 or 4", 4,
+       " "},
+      {"letter in the second type", "key Tab 4\ntext y\n", 2,
+       "The second Type must be 1, 2, 3 or 4", 6, "y"},
+      {"second type 9", "key Tab 4\ntext 9\n", 1, "The second Type must be 1, 2, 3 or 4", 6, "9"},
+      // Each bad value in the order of reading, the last one staying in view.
+      {"both types", "key Tab 2\ntext 7\nkey Tab\ntext 8\n", 2,
+       "The second Type must be 1, 2, 3 or 4", 4, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    // A good method typed along with the bad type is not stored either; the cursor then
+    // stands on field 2.
+    EXPECT_EQ(Show(std::string("text 2\n") + c.keys + "key Enter\ndump again.json\nkey Esc\n"),
+              c.beeps);
+    EXPECT_EQ(DumpField("again.json", "message"), std::string("\"") + c.message + "\"");
+    ExpectOptions(defaults);
+    EXPECT_EQ(optionsScreen[1].text, "2");
+    EXPECT_EQ(optionsScreen[c.field].text, c.typed);
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
+}
+
+TEST_F(OptionsScreen, ARefusedTypeCorrectedOnTheScreenShownAgainIsAccepted) {
+  EXPECT_EQ(Show("key Tab 3\ntext 5\nkey Enter\nkey Tab 3\ntext 3\nkey Enter\n"), 1);
+  Options expected = defaults;
+  expected.type1 = 3;
+  ExpectOptions(expected);
+  EXPECT_EQ(messageLine.text, "");
+}
+
+}  // namespace
