@@ -3,53 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
-#include <regex>
 #include <string>
 
 #include "app/string_model.h"
-#include "platform/replay.h"
 #include "toolkit/input_screen_reading.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
-#include "test_support.h"
+#include "screen_script.h"
 
 namespace {
 
-const std::filesystem::path outputDir = std::filesystem::path(TEST_OUTPUT_DIR) / "data_screen";
-
 const std::string prompt = "Press <ENTER> to accept data";
 
-// The value of one top-level field of a dump, as written.
-std::string DumpField(const std::string& file, const std::string& name) {
-  const std::string dump = ReadTextFile((outputDir / file).string());
-  std::smatch match;
-  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
-  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
-}
-
 // The model as the program holds it before the data screen was ever accepted, and a freshly
-// built screen; each test gives its script every key that the screen reads.
-class DataScreen : public ::testing::Test {
+// built screen.
+class DataScreen : public DataEntryScreenTest {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    DataEntryScreenTest::SetUp();
     SetDefaults();
     DeriveSpacing();
     model.harmonic = 1;
     StartingShape();
     BuildDataScreen();
-    std::filesystem::remove_all(outputDir);  // no dump of an earlier case is read
-    std::filesystem::create_directories(outputDir);
   }
-  void TearDown() override { UnloadReplayScript(); }
 
   // Shows the screen once with the script's keys; the beeps it sounded.
   int Show(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;
-    int before = BeepsSounded();
+    const int before = LoadKeys(script);
     ShowDataScreen();
     return BeepsSounded() - before;
   }
@@ -228,7 +210,7 @@ TEST_F(DataScreen, ValuesTheModelCannotTakeAreRefusedAndTheScreenShownAgain) {
   }
 }
 
-TEST_F(DataScreen, ALetterInTheMassFieldIsReportedAsFieldThreeBeforeItsRefusal) {
+TEST_F(DataScreen, ALetterInTheMassFieldIsTheReportOfFieldThree) {
   Show("key Tab 2\ntext x\nkey Enter\nkey Esc\n");
   // The screen as it was left reads as it did at the acceptance.
   int before = BeepsSounded();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "graphics/viewports.h"
 #include "platform/platform.h"
+#include "platform/platform_core.h"
 #include "platform/replay.h"
 #include "test_support.h"
 
@@ -136,4 +139,47 @@ TEST(ClearScreen, ResetsTheDrawingSettingsAndBlanksTheScreen) {
   EXPECT_EQ(GetColor(), 15);
   Bar(0, 0, 1, 0);  // whole screen again, fill 15
   EXPECT_EQ(PixelRows(0, 0, 2, 0), "ff0");
+}
+
+TEST(CloseGraphics, BlanksTheScreenAndReturnsToTheTextScreen) {
+  StartHeadlessToolkit();
+  SetViewPort(100, 100, 200, 200, true);
+  SetFillStyle(solidFill, 14);
+  Bar(0, 0, 100, 100);
+  CloseGraphics();
+  EXPECT_FALSE(settings.graphicsOpen);
+  EXPECT_FALSE(platform.graphicsOn);
+  EXPECT_EQ(PixelRows(150, 150, 152, 150), "000");
+  // Opening again starts the library again.
+  OpenGraphics();
+  EXPECT_TRUE(settings.graphicsOpen);
+  EXPECT_TRUE(platform.graphicsOn);
+}
+
+// The text screen is standard output; the child sends it to a file. The dump is written at
+// the first input poll, so it exists only if the report waited for its key.
+TEST(OpenGraphicsDeathTest, ALibraryThatDoesNotStartIsReportedOnTheTextScreen) {
+  const std::filesystem::path dir = TEST_OUTPUT_DIR;
+  const std::filesystem::path text = dir / "graphics_error.txt";
+  const std::filesystem::path dump = dir / "graphics_error.json";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(text);
+  std::filesystem::remove(dump);
+  EXPECT_EXIT(
+      {
+        StartHeadlessGraphics();
+        RestoreCrtMode();
+        settings = ToolkitSettings{};
+        settings.graphDriver = egaDriver;  // a mode the library does not have
+        settings.graphMode = vgaMedMode;
+        std::string error;
+        LoadReplayScriptText("dump graphics_error.json\nkey x\n", dir.string(), error);
+        if (std::freopen(text.c_str(), "w", stdout) == nullptr) std::exit(2);
+        OpenGraphics();
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadTextFile(text.string()),
+            "Graphics Error: " + GraphErrorMsg(grInvalidMode) + "\n");
+  EXPECT_NE(ReadTextFile(dump.string()), "");
 }

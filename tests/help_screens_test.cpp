@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,25 +15,16 @@
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
+#include "screen_script.h"
 #include "test_support.h"
 
 namespace {
 
-const std::filesystem::path outputDir = std::filesystem::path(TEST_OUTPUT_DIR) / "help_screens";
-
-// The value of one top-level field of a dump, as written.
-std::string DumpField(const std::string& file, const std::string& name) {
-  const std::string dump = ReadTextFile((outputDir / file).string());
-  std::smatch match;
-  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
-  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
-}
-
 // Rows y1 to y2 of a snap, as PixelRows writes the screen.
-std::string SnapRows(const std::string& file, int y1, int y2) {
+std::string SnapRows(const std::filesystem::path& file, int y1, int y2) {
   IndexedImage image;
   std::string error;
-  EXPECT_TRUE(ReadIndexedPng((outputDir / file).string(), image, error)) << error;
+  EXPECT_TRUE(ReadIndexedPng(file.string(), image, error)) << error;
   static const char digits[] = "0123456789abcdef";
   std::string rows;
   for (int y = y1; y <= y2 && y < image.height; ++y) {
@@ -60,8 +50,7 @@ class HelpScreens : public ::testing::Test {
     mainMenu.count = 5;
     const char* texts[] = {"Set data", "Graphs", "Options", "Help", "Quit"};
     for (int i = 1; i <= 5; ++i) mainMenu.items[i] = texts[i - 1];
-    std::filesystem::remove_all(outputDir);
-    std::filesystem::create_directories(outputDir);
+    outputDir = FreshTestOutputDir();
   }
   void TearDown() override { UnloadReplayScript(); }
 
@@ -69,6 +58,8 @@ class HelpScreens : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;
   }
+
+  std::filesystem::path outputDir;
 };
 
 // One label a line that is not empty, in the row of its line, from column 3, the dashed rule
@@ -116,7 +107,7 @@ TEST_F(HelpScreens, TheFirstChoiceIsMadeOverTheStartUpScreen) {
   EXPECT_EQ(messageLine.text, "");
   EXPECT_EQ(PixelRows(0, 0, 639, 20), BlankBand());
   // Below the band the screen is the one the menu waited over.
-  EXPECT_EQ(SnapRows("waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
+  EXPECT_EQ(SnapRows(outputDir / "waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
   // As a person sees it, with the menu and the date covered, which changes every day.
   DrawMenu(mainMenu);
   SetFillStyle(solidFill, settings.menuBarColor);
@@ -131,11 +122,11 @@ TEST_F(HelpScreens, TheMenuHelpScreenWaitsForAnyKeyUnderItsMessage) {
     int beeps = BeepsSounded();
     Load(std::string("dump waiting.json\nsnap waiting.png\nkey ") + key + "\n");
     ShowMenuHelp();
-    EXPECT_EQ(DumpField("waiting.json", "message"),
+    EXPECT_EQ(JsonField(ReadTextFile((outputDir / "waiting.json").string()), "message"),
               "\"Press <Enter> to return to the menu.\"");
     EXPECT_EQ(messageLine.text, "");
     EXPECT_EQ(PixelRows(0, 0, 639, 20), BlankBand());
-    EXPECT_EQ(SnapRows("waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
+    EXPECT_EQ(SnapRows(outputDir / "waiting.png", 21, 349), PixelRows(0, 21, 639, 349));
     EXPECT_EQ(BeepsSounded(), beeps);
     TearDown();
   }
@@ -146,7 +137,7 @@ TEST_F(HelpScreens, TheMenuHelpScreenAsAPersonSeesIt) {
   ShowMenuHelp();
   // The message is put back over the band, as it stood while the screen waited.
   PutMessage("Press <Enter> to return to the menu.");
-  EXPECT_EQ(SnapRows("waiting.png", 0, 349), WholeScreen());
+  EXPECT_EQ(SnapRows(outputDir / "waiting.png", 0, 349), WholeScreen());
   ExpectScreenMatchesReference("menu_help_screen");
 }
 

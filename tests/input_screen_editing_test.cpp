@@ -37,6 +37,26 @@ InputScreen ParseLines(const std::vector<std::string>& lines) {
   return screen;
 }
 
+// A field's text after editing, where it differs from what the definition gave it.
+struct FieldText {
+  int field;
+  std::string text;
+};
+
+// After RunInputScreen on editLines: the five fields as the definition gave them but for the
+// changed ones, the leaving key's name and the field it was pressed in, and the item count
+// (five fields and five labels) untouched.
+void ExpectLeft(const InputScreen& screen, const std::vector<FieldText>& changed,
+                const std::string& key, int field, const std::string& what) {
+  std::string expected[5] = {"abc", "12 ", "T", "0.02 ", "20 "};
+  for (const FieldText& f : changed) expected[f.field - 1] = f.text;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(screen[i + 1].text, expected[i]) << what << ", field " << i + 1;
+  EXPECT_EQ(screen[0].text, key) << what;
+  EXPECT_EQ(screen[0].kind, field) << what;
+  EXPECT_EQ(screen[0].row, 10) << what;
+}
+
 class InputScreenEditing : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,160 +79,99 @@ TEST_F(InputScreenEditing, KeysAndClicksEditTheFields) {
   struct Case {
     std::string what;
     std::string script;
-    std::string fields[5];
-    std::string key;
-    int field;
+    std::vector<FieldText> changed;
+    int field;  // the field the leaving key was pressed in
+    std::string key = "return";
   } cases[] = {
       {"overtyping moves on at the last position",
        "text xyz\ntext 9\nkey Enter",
-       {"xyz", "92 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "xyz"}, {2, "92 "}},
        2},
-      {"Right at the end moves on",
-       "key Right 3\ntext 5\nkey Enter",
-       {"abc", "52 ", "T", "0.02 ", "20 "},
-       "return",
-       2},
-      {"Tab anywhere moves on",
-       "key Right\nkey Tab\ntext 7\nkey Enter",
-       {"abc", "72 ", "T", "0.02 ", "20 "},
-       "return",
-       2},
+      {"Right at the end moves on", "key Right 3\ntext 5\nkey Enter", {{2, "52 "}}, 2},
+      {"Tab anywhere moves on", "key Right\nkey Tab\ntext 7\nkey Enter", {{2, "72 "}}, 2},
       {"Left at the first position of field 1 wraps",
        "key Left\ntext 9\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "90 "},
-       "return",
+       {{5, "90 "}},
        5},
       {"Backspace at the first position of field 1 wraps",
        "key Backspace\ntext 9\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "90 "},
-       "return",
+       {{5, "90 "}},
        5},
       {"Left at the first position goes back",
        "key Tab\nkey Left\ntext q\nkey Enter",
-       {"qbc", "12 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "qbc"}},
        1},
       {"Shift+Tab goes back from inside a field",
        "key Tab\nkey Right\nkey ShiftTab\ntext q\nkey Enter",
-       {"qbc", "12 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "qbc"}},
        1},
       {"Backspace removes the character before the cursor",
        "key Down\nkey Right 2\nkey Backspace\ntext 7\nkey Enter",
-       {"abc", "12 ", "T", "072  ", "20 "},
-       "return",
+       {{4, "072  "}},
        4},
-      {"Del on 20",
-       "key Left\nkey Del\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "0  "},
-       "return",
-       5},
-      {"Ins on 20",
-       "key Left\nkey Ins\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", " 20"},
-       "return",
-       5},
-      {"Del in the middle",
-       "key Down\nkey Right\nkey Del\nkey Enter",
-       {"abc", "12 ", "T", "002  ", "20 "},
-       "return",
-       4},
-      {"Up from the first field goes to the last",
-       "key Up\ntext 9\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "90 "},
-       "return",
-       5},
+      {"Del on 20", "key Left\nkey Del\nkey Enter", {{5, "0  "}}, 5},
+      {"Ins on 20", "key Left\nkey Ins\nkey Enter", {{5, " 20"}}, 5},
+      {"Del in the middle", "key Down\nkey Right\nkey Del\nkey Enter", {{4, "002  "}}, 4},
+      {"Up from the first field goes to the last", "key Up\ntext 9\nkey Enter", {{5, "90 "}}, 5},
       {"Down from the last field goes to field 1",
        "key Left\nkey Down\ntext q\nkey Enter",
-       {"qbc", "12 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "qbc"}},
        1},
-      {"Up lands on the last field of the row above",
-       "key Left\nkey Up\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "20 "},
-       "return",
-       3},
+      {"Up lands on the last field of the row above", "key Left\nkey Up\nkey Enter", {}, 3},
       {"a printable key toggles a button and moves on",
        "key Tab 2\ntext a\nkey Enter",
-       {"abc", "12 ", "F", "0.02 ", "20 "},
-       "return",
+       {{3, "F"}},
        4},
-      {"a click toggles a button and stays",
-       "click 162 40\nkey Enter",
-       {"abc", "12 ", "F", "0.02 ", "20 "},
-       "return",
-       3},
-      {"two clicks toggle it back",
-       "click 162 40\nclick 166 49\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "20 "},
-       "return",
-       3},
+      {"a click toggles a button and stays", "click 162 40\nkey Enter", {{3, "F"}}, 3},
+      {"two clicks toggle it back", "click 162 40\nclick 166 49\nkey Enter", {}, 3},
       {"a click puts the cursor on the character",
        "click 106 35\ntext 7\nkey Enter",
-       {"abc", "17 ", "T", "0.02 ", "20 "},
-       "return",
+       {{2, "17 "}},
        2},
-      {"a click on a later row",
-       "click 50 75\ntext 9\nkey Enter",
-       {"abc", "12 ", "T", "0.92 ", "20 "},
-       "return",
-       4},
+      {"a click on a later row", "click 50 75\ntext 9\nkey Enter", {{4, "0.92 "}}, 4},
       {"clicks on a label and beside do nothing",
        "click 74 35\nclick 600 300\ntext z\nkey Enter",
-       {"zbc", "12 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "zbc"}},
        1},
       {"a click just right of a field misses",
        "click 64 35\ntext z\nkey Enter",
-       {"zbc", "12 ", "T", "0.02 ", "20 "},
-       "return",
+       {{1, "zbc"}},
        1},
-      {"Del on a button blanks it",
-       "key Tab 2\nkey Del\nkey Enter",
-       {"abc", "12 ", " ", "0.02 ", "20 "},
-       "return",
-       3},
-      {"Ins on a button blanks it",
-       "key Tab 2\nkey Ins\nkey Enter",
-       {"abc", "12 ", " ", "0.02 ", "20 "},
-       "return",
-       3},
-      {"a blanked button is set by a key",
-       "key Tab 2\nkey Del\ntext x\nkey Enter",
-       {"abc", "12 ", "T", "0.02 ", "20 "},
-       "return",
-       4},
+      {"Del on a button blanks it", "key Tab 2\nkey Del\nkey Enter", {{3, " "}}, 3},
+      {"Ins on a button blanks it", "key Tab 2\nkey Ins\nkey Enter", {{3, " "}}, 3},
+      {"a blanked button is set by a key", "key Tab 2\nkey Del\ntext x\nkey Enter", {}, 4},
       {"Backspace on a button goes back",
        "key Tab 2\nkey Backspace\ntext 5\nkey Enter",
-       {"abc", "52 ", "T", "0.02 ", "20 "},
-       "return",
+       {{2, "52 "}},
        2},
-      {"~ is ignored", "text ~\nkey Enter", {"abc", "12 ", "T", "0.02 ", "20 "}, "return", 1},
-      {"Esc keeps what was typed",
-       "text xy\nkey Esc",
-       {"xyc", "12 ", "T", "0.02 ", "20 "},
-       "escape",
-       1},
-      {"Home leaves", "key Tab\nkey Home", {"abc", "12 ", "T", "0.02 ", "20 "}, "Home", 2},
-      {"End leaves",
-       "key Down\nkey Right 4\nkey End",
-       {"abc", "12 ", "T", "0.02 ", "20 "},
-       "End",
-       4},
-      {"F3 leaves", "key F3", {"abc", "12 ", "T", "0.02 ", "20 "}, "F3", 1},
-      {"F10 leaves", "key Tab 2\nkey F10", {"abc", "12 ", "T", "0.02 ", "20 "}, "F10", 3},
-      {"PgDn leaves", "key PgDn", {"abc", "12 ", "T", "0.02 ", "20 "}, "PgDn", 1},
-      {"PgUp leaves", "key PgUp", {"abc", "12 ", "T", "0.02 ", "20 "}, "PgUp", 1},
+      {"~ is ignored", "text ~\nkey Enter", {}, 1},
+      {"Esc keeps what was typed", "text xy\nkey Esc", {{1, "xyc"}}, 1, "escape"},
   };
   for (const Case& c : cases) {
     InputScreen screen = ParseLines(editLines);
     Run(screen, c.script);
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(screen[i + 1].text, c.fields[i]) << c.what << ", field " << i + 1;
-    EXPECT_EQ(screen[0].text, c.key) << c.what;
-    EXPECT_EQ(screen[0].kind, c.field) << c.what;
-    EXPECT_EQ(screen[0].row, 10) << c.what;
+    ExpectLeft(screen, c.changed, c.key, c.field, c.what);
+    UnloadReplayScript();
+  }
+}
+
+TEST_F(InputScreenEditing, LeavingKeysAreNamedWithTheFieldTheyWerePressedIn) {
+  struct Case {
+    std::string script;
+    std::string key;
+    int field;
+  } cases[] = {
+      {"key Tab\nkey Home", "Home", 2},
+      {"key Down\nkey Right 4\nkey End", "End", 4},
+      {"key F3", "F3", 1},
+      {"key Tab 2\nkey F10", "F10", 3},
+      {"key PgDn", "PgDn", 1},
+      {"key PgUp", "PgUp", 1},
+  };
+  for (const Case& c : cases) {
+    InputScreen screen = ParseLines(editLines);
+    Run(screen, c.script);
+    ExpectLeft(screen, {}, c.key, c.field, c.script);
     UnloadReplayScript();
   }
 }

@@ -115,7 +115,7 @@ TEST(ParseInputScreen, InputBeyondTheRecordIsCut) {
 
   // 60 items on three lines: the first 50 found are kept, then fields come first.
   std::string labels(40, ' ');
-  for (int i = 0; i < 20; ++i) labels[2 * i] = '"';  // 10 empty labels
+  for (int i = 0; i < 20; ++i) labels[2 * i] = '"';  // 10 labels of one blank
   std::string fields;
   for (int i = 0; i < 20; ++i) fields += "1 ";
   screen = Parse({labels, fields, fields, labels});

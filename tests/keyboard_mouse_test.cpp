@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "graphics/graphics_startup.h"
@@ -16,30 +13,24 @@
 #include "platform/replay.h"
 #include "test_support.h"
 
-// The headless backend's way back to no script; not in replay.h yet.
-
 namespace {
 
-
-// A fresh screen and toolkit, the mouse reset, and the keys and mouse steps of script ahead.
-// Every test must give its script all the input it reads: a poll at the script's end ends
-// the process.
+// The toolkit as the program opens it, with the keys and mouse steps of script ahead and the
+// mouse reset as the script has it. Every test gives its script all the input it reads: a
+// poll at the script's end ends the process.
 class KeyboardMouse : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UnloadReplayScript();
-  }
+  void TearDown() override { UnloadReplayScript(); }
 
   void Start(const std::string& script) {
-    StartHeadlessGraphics();
-    settings = ToolkitSettings{};
+    StartHeadlessToolkit();
     Load(script);
-    MouseReset();
   }
 
   void Load(const std::string& script) {
     std::string error;
     ASSERT_TRUE(LoadReplayScriptText(script, TEST_OUTPUT_DIR, error)) << error;
+    MouseReset();
   }
 };
 
@@ -174,12 +165,9 @@ TEST_F(KeyboardMouseDeathTest, MouseToWorldRejectsNumbersOutsideTheTables) {
         },
         ::testing::ExitedWithCode(0), "")
         << c.vNum << ", " << c.sNum;
-    std::ifstream in(dump);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find(std::string("\"message\": \"") + c.message + "\""),
-              std::string::npos)
-        << text.str();
+    std::string text = ReadTextFile(dump.string());
+    EXPECT_NE(text.find(std::string("\"message\": \"") + c.message + "\""), std::string::npos)
+        << text;
   }
 }
 

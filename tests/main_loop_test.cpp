@@ -1,14 +1,12 @@
 // Whole sessions through the replay: the main loop's states and transitions.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
+#include "screen_script.h"
 #include "test_support.h"
 
 namespace {
@@ -18,7 +16,6 @@ struct Session {
   std::string errors;  // standard error
   std::string dump;    // state.json, when the script wrote it
 };
-
 
 Session RunSession(const std::string& name, const std::string& script) {
   const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / ("session_" + name);
@@ -36,15 +33,8 @@ Session RunSession(const std::string& name, const std::string& script) {
   return s;
 }
 
-// The value of one top-level field of the dump, as written.
-std::string Field(const std::string& dump, const std::string& name) {
-  std::smatch match;
-  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
-  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
-}
-
 double Real(const std::string& dump, const std::string& name) {
-  return std::stod(Field(dump, name));
+  return std::stod(JsonField(dump, name));
 }
 
 }  // namespace
@@ -55,8 +45,16 @@ TEST(MainLoop, QuitOnTheStartUpScreenStillShowsTheOptionsScreenOnce) {
   Session s = RunSession("quit", "key q\ndump state.json\nkey Enter\n");
   EXPECT_EQ(s.exitCode, 0);
   EXPECT_EQ(s.errors.find("script ended"), std::string::npos) << s.errors;
-  EXPECT_EQ(Field(s.dump, "message"), "\"Press <ENTER> to accept data\"");
-  EXPECT_EQ(Field(s.dump, "mainChoice"), "5");
+  EXPECT_EQ(JsonField(s.dump, "message"), "\"Press <ENTER> to accept data\"");
+  EXPECT_EQ(JsonField(s.dump, "mainChoice"), "5");
+}
+
+TEST(MainLoop, QuitOnTheMainMenuClosesTheProgramWithZero) {
+  // After a run and "Main Menu", q ends the program before the script runs out.
+  Session s = RunSession("quit_main", "key g\nkey Enter\nkey Esc\nkey m\ndump state.json\nkey q\n");
+  EXPECT_EQ(s.exitCode, 0);
+  EXPECT_EQ(s.errors.find("script ended"), std::string::npos) << s.errors;
+  EXPECT_EQ(JsonField(s.dump, "mainChoice"), "2");
 }
 
 TEST(MainLoop, StatesAndTransitions) {
@@ -93,6 +91,8 @@ TEST(MainLoop, StatesAndTransitions) {
       // "Help" shows the help screen until any key, then the main menu again.
       {"help", intoRun + "key m\nkey h\ndump state.json\n",
        "\"Press <Enter> to return to the menu.\"", 4, 6, 4 * frame, 5},
+      // "Values" measures until a click outside every graph, then the run menu again.
+      {"values", intoRun + "key v\nclick 0 0\ndump state.json\n", "\"\"", 2, 3, 4 * frame, 5},
       // The run menu's "Help" only shows the run menu again.
       {"run_help", intoRun + "key h\ndump state.json\n", "\"\"", 2, 5, 4 * frame, 5},
       // "Set data" on the main menu: the data screen, then a run at once; the dump comes at
@@ -105,17 +105,17 @@ TEST(MainLoop, StatesAndTransitions) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(s.exitCode, 0);
     ASSERT_NE(s.dump, "");
-    EXPECT_EQ(Field(s.dump, "message"), c.message);
-    EXPECT_EQ(Field(s.dump, "mainChoice"), std::to_string(c.mainChoice));
-    EXPECT_EQ(Field(s.dump, "runChoice"), std::to_string(c.runChoice));
+    EXPECT_EQ(JsonField(s.dump, "message"), c.message);
+    EXPECT_EQ(JsonField(s.dump, "mainChoice"), std::to_string(c.mainChoice));
+    EXPECT_EQ(JsonField(s.dump, "runChoice"), std::to_string(c.runChoice));
     EXPECT_NEAR(Real(s.dump, "time"), c.time, 1e-9);
-    EXPECT_EQ(Field(s.dump, "sampleCount"), std::to_string(c.sampleCount));
+    EXPECT_EQ(JsonField(s.dump, "sampleCount"), std::to_string(c.sampleCount));
   }
 }
 
 TEST(MainLoop, StartUpDerivesTheSpacingSoAFirstRunShowsTheStandingWave) {
   Session s = RunSession("start", "key g\nkey Enter\ndump state.json\nkey Esc\n");
-  EXPECT_EQ(Field(s.dump, "N"), "20");
+  EXPECT_EQ(JsonField(s.dump, "N"), "20");
   EXPECT_EQ(Real(s.dump, "l"), 20.0 / 21);
   EXPECT_EQ(Real(s.dump, "barSpan"), 10.0 / 21);
   EXPECT_EQ(Real(s.dump, "harmonic"), 1);

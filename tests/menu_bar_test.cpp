@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "graphics/graphics_startup.h"
@@ -14,13 +10,11 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay.h"
+#include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
-#include "test_support.h"
-
 
 namespace {
-
 
 const std::filesystem::path outputDir = std::filesystem::path(TEST_OUTPUT_DIR) / "menu_bar";
 
@@ -41,20 +35,15 @@ std::string Filled(int width, int height, char colour) {
   return rows;
 }
 
-
-// A fresh blank screen with the toolkit's initial settings and the given script ahead. Every
-// test gives its script all the input it reads: a poll at the script's end ends the process.
+// The toolkit as the program opens it, on a blank screen, with the given script ahead and the
+// mouse reset as the script has it. Every test gives its script all the input it reads: a
+// poll at the script's end ends the process.
 class MenuBar : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UnloadReplayScript();
-  }
+  void TearDown() override { UnloadReplayScript(); }
 
   void Start(const std::string& script) {
-    StartHeadlessGraphics();
-    settings = ToolkitSettings{};
-    FullScreen();
-    ClearScreen();
+    StartHeadlessToolkit();
     std::filesystem::create_directories(outputDir);
     std::string error;
     ASSERT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;

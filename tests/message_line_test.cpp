@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "graphics/graphics_startup.h"
@@ -14,9 +11,7 @@
 #include "platform/replay.h"
 #include "test_support.h"
 
-
 namespace {
-
 
 constexpr char fullBlock = '\xdb';  // a solid 8 x 8 cell in the PC's character set
 
@@ -27,9 +22,7 @@ class MessageLineTest : public ::testing::Test {
     settings = ToolkitSettings{};
     messageLine.text = "stale";
   }
-  void TearDown() override {
-    UnloadReplayScript();
-  }
+  void TearDown() override { UnloadReplayScript(); }
 };
 
 std::string Repeat(char c, int count) { return std::string(count, c); }
@@ -122,11 +115,9 @@ TEST_F(MessageLineDeathTest, FatalErrorShowsTheMessageWaitsForAKeyAndExitsWithZe
         },
         ::testing::ExitedWithCode(0), "")
         << c.key;
-    std::ifstream in(dump);
-    std::stringstream json;
-    json << in.rdbuf();
-    EXPECT_NE(json.str().find("\"message\": \"" + text.substr(0, 80) + "\""), std::string::npos)
-        << c.key << ": " << json.str();
+    std::string json = ReadTextFile(dump.string());
+    EXPECT_NE(json.find("\"message\": \"" + text.substr(0, 80) + "\""), std::string::npos)
+        << c.key << ": " << json;
   }
 }
 

@@ -2,29 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
 #include <string>
 
 #include "app/string_model.h"
-#include "platform/replay.h"
 #include "toolkit/input_screen_reading.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
-#include "test_support.h"
+#include "screen_script.h"
 
 namespace {
-
-const std::filesystem::path outputDir =
-    std::filesystem::path(TEST_OUTPUT_DIR) / "options_screen";
-
-// The value of one top-level field of a dump, as written.
-std::string DumpField(const std::string& file, const std::string& name) {
-  const std::string dump = ReadTextFile((outputDir / file).string());
-  std::smatch match;
-  std::regex pattern("\"" + name + "\": (\"[^\"]*\"|[^,\\n]+)");
-  return std::regex_search(dump, match, pattern) ? match[1].str() : "<missing>";
-}
 
 struct Options {
   int method, graphType, atom1, type1, atom2, type2, displayEvery;
@@ -48,24 +34,18 @@ void ExpectOptions(const Options& expected) {
 
 const Options defaults = {1, 2, 2, 2, 10, 2, 10};
 
-// The options as SetDefaults leaves them and the screen built from them; each test gives its
-// script every key that the screen reads.
-class OptionsScreen : public ::testing::Test {
+// The options as SetDefaults leaves them and the screen built from them.
+class OptionsScreen : public DataEntryScreenTest {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    DataEntryScreenTest::SetUp();
     SetDefaults();
     BuildOptionsScreen();
-    std::filesystem::remove_all(outputDir);  // no dump of an earlier case is read
-    std::filesystem::create_directories(outputDir);
   }
-  void TearDown() override { UnloadReplayScript(); }
 
   // Shows the screen once with the script's keys; the beeps it sounded.
   int Show(const std::string& script) {
-    std::string error;
-    EXPECT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;
-    int before = BeepsSounded();
+    const int before = LoadKeys(script);
     ShowOptionsScreen();
     return BeepsSounded() - before;
   }

@@ -20,7 +20,9 @@
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();struct Series {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+struct Series {
   SeriesArray xs = {};
   SeriesArray ys = {};
   int n = 0;

@@ -40,7 +40,7 @@ MeasuredPoint MeasureClick() {
     if (!GraphedType(t)) continue;
     MouseToWorld(point.wx, point.wy, viewportOf[graph], t, inside);
     NameFrom(point, t);
-    // The axis was labelled with the same displayEvery and dt, which only a run changes.
+    // The dt and displayEvery in force now, which labelled the time axis when the run began.
     point.wx = point.wx * model.displayEvery * model.dt;
     if (inside) {
       point.outside = false;

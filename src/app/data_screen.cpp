@@ -3,14 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/data_entry_visit.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
-#include "toolkit/input_screen_editing.h"
 #include "toolkit/input_screen_reading.h"
-#include "toolkit/keyboard_mouse.h"
-#include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
 InputScreen dataScreen;
@@ -47,14 +44,6 @@ struct StringData {
   double dt, m, k, L0, amplitude, harmonic;
 };
 
-// A refused value is named on the message line with a beep, so that after a field with
-// letters in it the user sees first that report and then this one, each for its beep.
-static void Refuse(const std::string& message, std::string& refusal) {
-  PutMessage(message);
-  Beep();
-  refusal = message;
-}
-
 static bool Positive(double v) { return v > 0; }
 
 // Reads the fields in the order in which their errors are reported; refusal is left empty
@@ -64,20 +53,20 @@ static StringData ReadDataScreen(std::string& refusal) {
   refusal.clear();
   // The integrators divide by m.
   d.m = FieldValue(dataScreen, fieldM);
-  if (!Positive(d.m)) Refuse("The mass m must be positive", refusal);
+  if (!Positive(d.m)) RefuseEntry("The mass m must be positive", refusal);
   d.k = FieldValue(dataScreen, fieldK);
   d.L0 = FieldValue(dataScreen, fieldL0);
   d.dt = std::fabs(FieldValue(dataScreen, fieldDt));
   // The layout takes the logarithm of the amplitude and divides by the harmonic.
   d.amplitude = FieldValue(dataScreen, fieldAmplitude);
-  if (!Positive(d.amplitude)) Refuse("The amplitude must be positive", refusal);
+  if (!Positive(d.amplitude)) RefuseEntry("The amplitude must be positive", refusal);
   d.harmonic = FieldValue(dataScreen, fieldHarmonic);
-  if (!Positive(d.harmonic)) Refuse("The harmonic must be positive", refusal);
+  if (!Positive(d.harmonic)) RefuseEntry("The harmonic must be positive", refusal);
   // Truncated towards zero and capped before the conversion, so that any large value gives
   // the cap. The spacing and the arrays need at least one mass between the ends.
   double n = std::trunc(FieldValue(dataScreen, fieldN));
   if (n > maxMasses) n = maxMasses;
-  if (n < 1) Refuse("N must be at least 1", refusal);
+  if (n < 1) RefuseEntry("N must be at least 1", refusal);
   d.N = static_cast<int16_t>(n < 1 ? 0 : n);  // a refused N is never stored
   return d;
 }
@@ -96,22 +85,13 @@ static void StoreStringData(const StringData& d) {
 }
 
 void ShowDataScreen() {
-  std::string prompt = "Press <ENTER> to accept data";
-  for (;;) {
-    ClearScreen();
-    DefineInputPort(0, 1, 0, 0.92);
-    PutMessage(prompt);
-    ShowDate();
-    RunInputScreen(dataScreen);
-    if (EscapePressed(dataScreen)) break;
-    std::string refusal;
+  std::string refusal;
+  while (VisitDataEntryScreen(dataScreen, refusal)) {
     StringData d = ReadDataScreen(refusal);
     if (refusal.empty()) {
       StoreStringData(d);
       break;
     }
-    // The refusal stays in view while the user corrects the field.
-    prompt = refusal;
   }
   PutMessage("");
 }

@@ -44,11 +44,12 @@ void EulerStep() {
 }
 
 void HalfStep() {
-  // Zero forces at the fixed ends keep their half-step positions where they are.
+  // The half-step loop runs over the fixed ends too, so their force entries must be 0. The
+  // half-step positions are cleared only because the compiler cannot see that it sets them.
   double fx0[pointCapacity] = {};
   double fy0[pointCapacity] = {};
-  double fxh[pointCapacity] = {};
-  double fyh[pointCapacity] = {};
+  double fxh[pointCapacity];
+  double fyh[pointCapacity];
   double xh[pointCapacity] = {};
   double yh[pointCapacity] = {};
   double vxh[pointCapacity];

@@ -5,13 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "app/data_entry_visit.h"
 #include "app/string_model.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
-#include "toolkit/input_screen_editing.h"
 #include "toolkit/input_screen_reading.h"
-#include "toolkit/keyboard_mouse.h"
-#include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
 InputScreen optionsScreen;
@@ -62,14 +59,6 @@ struct Options {
   int16_t method, graphType, atom1, type1, atom2, type2, displayEvery;
 };
 
-// Named on the message line with a beep, so that after a field with letters in it the user
-// sees first that report and then this one, each for its beep.
-static void Refuse(const std::string& message, std::string& refusal) {
-  PutMessage(message);
-  Beep();
-  refusal = message;
-}
-
 // The run display has a graph for each of the four quantity types and no other.
 static bool KnownType(int16_t type) { return type >= 1 && type <= 4; }
 
@@ -82,10 +71,10 @@ static Options ReadOptionsScreen(std::string& refusal) {
   o.graphType = OptionValue(fieldGraphType);
   o.atom1 = OptionValue(fieldAtom1);
   o.type1 = OptionValue(fieldType1);
-  if (!KnownType(o.type1)) Refuse("The first Type must be 1, 2, 3 or 4", refusal);
+  if (!KnownType(o.type1)) RefuseEntry("The first Type must be 1, 2, 3 or 4", refusal);
   o.atom2 = OptionValue(fieldAtom2);
   o.type2 = OptionValue(fieldType2);
-  if (!KnownType(o.type2)) Refuse("The second Type must be 1, 2, 3 or 4", refusal);
+  if (!KnownType(o.type2)) RefuseEntry("The second Type must be 1, 2, 3 or 4", refusal);
   o.displayEvery = OptionValue(fieldDisplayEvery);
   return o;
 }
@@ -101,22 +90,13 @@ static void StoreOptions(const Options& o) {
 }
 
 void ShowOptionsScreen() {
-  std::string prompt = "Press <ENTER> to accept data";
-  for (;;) {
-    ClearScreen();
-    DefineInputPort(0, 1, 0, 0.92);
-    PutMessage(prompt);
-    ShowDate();
-    RunInputScreen(optionsScreen);
-    if (EscapePressed(optionsScreen)) break;
-    std::string refusal;
+  std::string refusal;
+  while (VisitDataEntryScreen(optionsScreen, refusal)) {
     Options o = ReadOptionsScreen(refusal);
     if (refusal.empty()) {
       StoreOptions(o);
       break;
     }
-    // The refusal stays in view while the user corrects the field.
-    prompt = refusal;
   }
   PutMessage("");
 }

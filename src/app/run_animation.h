@@ -14,8 +14,8 @@ extern bool drawOnPageZero;
 // PreparePages to ResetPages.
 extern void* stripBuffer;
 
-// The strip for copying the screen through a buffer of at most `available` bytes: the
-// narrowest screen division, from halves on, whose image fits with room to spare. A width of 0
+// The strip for copying the screen through a buffer smaller than `available` bytes: the widest
+// of a half, a third, a quarter, ... of the screen's columns whose image fits. A width of 0
 // when not even a one-column strip fits.
 struct StripChoice {
   int width;      // columns

@@ -110,7 +110,7 @@ void DefineRunLayout() {
   DefineViewport(6, 0.1, 0.95, 0.5, 0.9);
   const double wave = model.amplitude * std::numbers::pi * model.harmonic;
   // The energy display's height is the bound itself, so its spacing is not doubled.
-  RoundBound((1.0 / (5 * model.N)) * model.m * wave * wave, runLayout.energyBound,
+  RoundBound((1.0 / (5 * model.N)) * model.m * (wave * wave), runLayout.energyBound,
              runLayout.energyTicSpacing, 1, first.energyBound, first.energyTicSpacing);
   DefineScale(6, 0, stringLength, 0, runLayout.energyBound);
   NameGraph(6);

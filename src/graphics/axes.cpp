@@ -7,9 +7,9 @@
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
 
-// A walk from an origin far outside the scale, or one whose spacing is lost in the origin's
-// magnitude, would never end; the tics inside a scale that passed the ratio test number at
-// most 101, and every position beyond the border lands on the border.
+// Positions beyond the border all land on it, so a walk from an origin far outside the scale
+// would draw the same tic there once for every step on its way in; past this many it stops.
+// From an origin inside a scale that passed the ratio test a walk takes at most 101 steps.
 constexpr int maxTicsPerWalk = 10000;
 
 // Decimals that tell tics s apart: 0 from 1 upwards, then one more per power of ten, at most 6.

@@ -9,8 +9,10 @@ constexpr int ticLabelLength = 5;
 
 // Axes crossing at the world point (x0, y0); tics every xTic along x and every yTic along y.
 // A spacing of zero or below draws no tics for that axis. A range more than 100 times its
-// spacing is reported on the message line, waits for a key and draws nothing. Leaves the
-// current viewport as the drawing area without clipping once a label is drawn.
+// spacing is reported on the message line, waits for a key and draws nothing; the caller's
+// drawing colour is kept and the current viewport, unclipped, is the drawing area again, so
+// that a line drawn next still lands in it. Leaves the current viewport as the drawing area
+// without clipping once a label is drawn.
 void DrawAxes(double x0, double y0, double xTic, double yTic);
 
 // The label text of the tic at t on an axis with spacing s.

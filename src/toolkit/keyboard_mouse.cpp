@@ -1,12 +1,8 @@
 #include "toolkit/keyboard_mouse.h"
 
-#include <string>
-
 #include "graphics/graphics_startup.h"
-#include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "toolkit/message_line.h"
 
 static int beepsSounded = 0;
 
@@ -44,17 +40,9 @@ void GetMouse(int& x, int& y, int& buttons) {
   if (settings.mousePresent) MouseDriverRead(x, y, buttons);
 }
 
-// Numbers outside the tables are rejected with the messages that defining them would give.
-static void CheckTableNumbers(int vNum, int sNum) {
-  if (vNum < 0 || vNum >= tableSize)
-    FatalError("Error in viewport number " + FormatReal(vNum, 2, 0) +
-               ".  vNum must be less than 20.");
-  if (sNum < 0 || sNum >= tableSize)
-    FatalError("Error in scale number " + FormatReal(sNum, 2, 0) + ".  sNum must be less than 20.");
-}
-
 void MouseToWorld(double& x, double& y, int vNum, int sNum, bool& inside) {
-  CheckTableNumbers(vNum, sNum);
+  CheckViewportNumber(vNum);
+  CheckScaleNumber(sNum);
   if (!settings.mousePresent) {
     x = 0;
     y = 0;

@@ -1,0 +1,24 @@
+#include "app/data_entry_visit.h"
+
+#include "graphics/graphics_startup.h"
+#include "toolkit/input_screen_editing.h"
+#include "toolkit/input_screen_reading.h"
+#include "toolkit/keyboard_mouse.h"
+#include "toolkit/menu_bar.h"
+#include "toolkit/message_line.h"
+
+bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal) {
+  ClearScreen();
+  // The top band holds the message line and the date.
+  DefineInputPort(0, 1, 0, 0.92);
+  PutMessage(refusal.empty() ? "Press <ENTER> to accept data" : refusal);
+  ShowDate();
+  RunInputScreen(screen);
+  return !EscapePressed(screen);
+}
+
+void RefuseEntry(const std::string& message, std::string& refusal) {
+  PutMessage(message);
+  Beep();
+  refusal = message;
+}

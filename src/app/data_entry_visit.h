@@ -1,0 +1,16 @@
+// What the data screen and the options screen share: one visit of a data-entry screen, and
+// the refusal of a value that the program cannot take, shown again on the next visit.
+#pragma once
+
+#include <string>
+
+#include "toolkit/input_screens.h"
+
+// Clears the screen, puts the input port below the top band, shows the prompt, or the refusal
+// of the last visit when there is one, and the date, and edits the screen until a leaving
+// key. True when that key accepts the screen: every leaving key but Esc.
+bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal);
+
+// Names a refused value on the message line with a beep and keeps it for the next visit.
+// After a field with letters in it the user hears two beeps: its report's, then this one's.
+void RefuseEntry(const std::string& message, std::string& refusal);
