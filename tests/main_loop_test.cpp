@@ -121,3 +121,31 @@ TEST(MainLoop, StartUpDerivesTheSpacingSoAFirstRunShowsTheStandingWave) {
   EXPECT_EQ(Real(s.dump, "harmonic"), 1);
   EXPECT_EQ(Real(s.dump, "dt"), 0.05);
 }
+
+TEST(MainLoop, TheMainMenuIsChosenByLetterByArrowsAndEnterAndByAClick) {
+  // Each way chooses Help on the start-up menu, where "Set data" is highlighted; after the
+  // options screen (Enter) the help screen shows its message. Then, on the main menu, where
+  // Help is highlighted, the same way chooses "Graphs" and a run starts.
+  struct {
+    const char* name;
+    const char* help;    // from item 1
+    const char* graphs;  // from item 4
+  } cases[] = {
+      {"letter", "key h\n", "key g\n"},
+      {"arrows", "key Right 3\nkey Enter\n", "key Up 2\nkey Enter\n"},
+      {"arrows_round", "key Left 2\nkey Enter\n", "key Down 3\nkey Enter\n"},
+      {"click", "click 310 12\n", "click 130 12\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session first = RunSession(std::string("start_") + c.name,
+                               std::string(c.help) + "key Enter\ndump state.json\nkey Esc\n");
+    EXPECT_EQ(JsonField(first.dump, "message"), "\"Press <Enter> to return to the menu.\"");
+    EXPECT_EQ(JsonField(first.dump, "mainChoice"), "4");
+    Session later = RunSession(std::string("main_") + c.name,
+                               std::string(c.help) + "key Enter\nkey Esc\n" + c.graphs +
+                                   "dump state.json\nkey Esc\n");
+    EXPECT_EQ(JsonField(later.dump, "message"), "\"Press <ESC> to stop animation\"");
+    EXPECT_EQ(JsonField(later.dump, "mainChoice"), "2");
+  }
+}
