@@ -95,6 +95,13 @@ TEST_F(Pages, FarOffShapesAreClippedWithoutHarm) {
   FillEllipse(320, 175, 2000000000, -2000000000);  // the screen lies wholly inside it
   EXPECT_EQ(DrawnBox(), (Box{0, 0, 639, 349}));
   EXPECT_EQ(PixelRows(0, 0, 1, 0) + PixelRows(638, 349, 639, 349), "2222");
+  // A polygon whose edges span more than an int: filled left of its edge x = 2y, which
+  // crosses row 100 at pixels 199 and 200.
+  SetFillStyle(solidFill, 3);
+  PointType far[] = {
+      {-2000000000, -1000000000}, {2000000000, 1000000000}, {-2000000000, 1000000000}};
+  FillPoly(3, far);
+  EXPECT_EQ(PixelRows(0, 100, 1, 100) + PixelRows(198, 100, 202, 100), "333ff22");
 }
 
 TEST_F(Pages, OutlinesFollowTheirPoints) {
@@ -274,15 +281,40 @@ TEST_F(Pages, ClearViewPortBlanksTheAreaOnlyAndMovesHome) {
   EXPECT_EQ(PixelRows(0, 0, 7, 4), "22222222\n22ff0022\n22000022\n22000022\n22222222");
 }
 
-TEST_F(Pages, SetViewPortKeepsTheAreaOnTheScreen) {
+TEST_F(Pages, AnAreaReachingOffTheScreenKeepsItsCornerAndClipsToTheScreen) {
   SetViewPort(10, 10, 20, 20, true);
   SetViewPort(30, 5, 25, 8, true);  // corners the wrong way round: refused
   Line(0, 0, 0, 0);
   EXPECT_EQ(PagePixel(0, 10, 10), 15);
+  struct Case {
+    const char* what;
+    int left, top, right, bottom;
+    bool clip;
+    int x1, y1, x2, y2;  // of a bar
+    Box drawn;
+  } cases[] = {
+      {"beyond the bottom right", 600, 300, 900, 900, true, 0, 0, 1000, 1000,
+       {600, 300, 639, 349}},
+      {"before the top left: drawing counts from the corner asked for", -10, -5, 20, 20, true,
+       8, 3, 12, 6, {0, 0, 2, 1}},
+      {"wholly off the screen, clipped", 700, 10, 800, 100, true, -1000, -10, 100, 10,
+       {-1, -1, -1, -1}},
+      {"wholly off the screen, unclipped", 700, 10, 800, 100, false, -70, 0, -61, 1,
+       {630, 10, 639, 11}},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGraphics();
+    SetViewPort(c.left, c.top, c.right, c.bottom, c.clip);
+    Bar(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(DrawnBox(), c.drawn) << c.what;
+  }
+  // Clearing such an area blanks its part on the screen.
   StartHeadlessGraphics();
-  SetViewPort(600, 300, 900, 900, true);  // pulled in to the screen's corner
-  Bar(0, 0, 1000, 1000);
-  EXPECT_EQ(DrawnBox(), (Box{600, 300, 639, 349}));
+  Bar(0, 0, 639, 349);
+  SetViewPort(-10, 340, 5, 400, false);
+  ClearViewPort();
+  EXPECT_EQ(PixelRows(0, 338, 7, 340) + PixelRows(0, 349, 7, 349),
+            "ffffffff\nffffffff\n000000ff000000ff");
 }
 
 TEST_F(Pages, GraphDefaultsResetsTheSettingsButNotThePages) {
@@ -397,6 +429,10 @@ TEST_F(Pages, TextSizes) {
   SetTextStyle(0, vertDir, 0);  // a size below 1 counts as 1
   EXPECT_EQ(TextWidth(""), 0);
   EXPECT_EQ(TextHeight("x"), 8);
+  SetTextStyle(0, horizDir, 1000000000);  // and one above 10 as 10
+  EXPECT_EQ(TextWidth("ab"), 160);
+  OutTextXY(0, 0, block);
+  EXPECT_EQ(DrawnBox(), (Box{0, 0, 79, 79}));
 }
 
 TEST_F(Pages, DrawingGoesToTheActivePageAndTheVisualPageIsShown) {
@@ -440,6 +476,36 @@ TEST_F(Pages, ImagesCopyRectanglesInDrawingAreaCoordinates) {
   SetViewPort(50, 30, 52, 40, true);  // clipped like other drawing
   PutImage(1, 1, image.data(), copyPut);
   EXPECT_EQ(PixelRows(50, 30, 55, 34), "000000\n055000\n060000\n060000\n000000");
+}
+
+TEST_F(Pages, ImagesReachingOffTheScreen) {
+  for (int x = 0; x < 4; ++x) {
+    SetColor(x + 1);
+    Line(x, 0, x, 1);
+    Line(636 + x, 348, 636 + x, 349);
+  }
+  // Saved across the top-left corner: what lies off the screen reads as 0.
+  std::vector<uint8_t> image(ImageSize(-2, -1, 1, 0));
+  ASSERT_EQ(image.size(), 4u + 4 * 2);
+  GetImage(1, 0, -2, -1, image.data());
+  EXPECT_EQ(image, (std::vector<uint8_t>{4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+  // Put back across the bottom-right corner: only what lands on the screen, nothing wraps
+  // round to the next row or page.
+  SetViewPort(0, 0, 639, 349, false);
+  PutImage(638, 348, image.data(), copyPut);
+  EXPECT_EQ(PixelRows(636, 348, 639, 349), "1200\n1200");
+  EXPECT_EQ(PixelRows(0, 0, 3, 1), "1234\n1234");
+  PutImage(-3, -1, image.data(), copyPut);
+  EXPECT_EQ(PixelRows(0, 0, 3, 1), "2234\n1234");
+  // The format holds sides of up to 65535 pixels; a larger rectangle has no size and is not
+  // saved.
+  EXPECT_EQ(ImageSize(0, 0, 65534, 0), 4u + 65535);
+  EXPECT_EQ(ImageSize(0, 0, 0, 65535), 0u);
+  EXPECT_EQ(ImageSize(-2000000000, 0, 2000000000, 0), 0u);
+  EXPECT_EQ(ImageSize(-2147483647, -2147483647, 2147483647, 2147483647), 0u);
+  std::vector<uint8_t> small(16, 0xab);
+  GetImage(-40000, 0, 40000, 0, small.data());
+  EXPECT_EQ(small, std::vector<uint8_t>(16, 0xab));
 }
 
 TEST_F(Pages, TheVisualGenerationCountsChangesOfWhatIsShown) {

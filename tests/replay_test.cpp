@@ -16,8 +16,6 @@
 #include "platform/replay.h"
 #include "test_support.h"
 
-// Defined with the replay; belongs in replay.h.
-
 namespace {
 
 // One folder a test, so that tests may run side by side.
@@ -50,7 +48,6 @@ std::vector<int> ReadCodes(int count) {
 }
 
 std::vector<int> WaitingCodes() { return {platform.keys.begin(), platform.keys.end()}; }
-
 
 testing::AssertionResult Load(const std::string& script) {
   std::string error;
@@ -286,7 +283,10 @@ TEST_F(Replay, MemorySetsTheLargestBlockFromItsPlaceInTheScript) {
   EXPECT_EQ(AllocateBlock(1235), nullptr);
   void* block = AllocateBlock(1234);
   EXPECT_NE(block, nullptr);
+  EXPECT_EQ(LargestFreeBlock(), 0) << "the one block is held";
+  EXPECT_EQ(AllocateBlock(0), nullptr) << "a second block would lose the first";
   ReleaseBlock(block);
+  EXPECT_EQ(LargestFreeBlock(), 1234);
   ASSERT_TRUE(Load("key b"));
   EXPECT_EQ(LargestFreeBlock(), generous);
 }

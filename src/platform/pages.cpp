@@ -1,6 +1,6 @@
 // The two pages of the graphics screen and every drawing primitive, shared by both backends.
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
-// drawing area when clipping is on, the screen otherwise.
+// drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,11 +18,13 @@ struct PageState {
   int active = 0;
   int visual = 0;
   uint64_t visualGeneration = 0;
-  // The drawing area in screen coordinates, and the rectangle that drawing is clipped to.
-  int areaLeft = 0;
-  int areaTop = 0;
-  int areaRight = screenWidth - 1;
-  int areaBottom = screenHeight - 1;
+  // The drawing area in screen coordinates, and the rectangle that drawing is clipped to: its
+  // part on the screen when clipping is on (empty when it lies wholly off), the screen
+  // otherwise. The area's corners may lie anywhere, so sums with them are taken in 64 bits.
+  int64_t areaLeft = 0;
+  int64_t areaTop = 0;
+  int64_t areaRight = screenWidth - 1;
+  int64_t areaBottom = screenHeight - 1;
   bool clip = true;
   int clipLeft = 0;
   int clipTop = 0;
@@ -98,12 +100,13 @@ static uint8_t FillColour() {
 // ---- Lines ---------------------------------------------------------------------------------
 
 // A column of pixels from y1 to y2 inclusive (y1 <= y2), drawing-area coordinates; clipped.
-static void Column(int x, int64_t y1, int64_t y2, uint8_t c) {
-  int sx = pages.areaLeft + x;
+static void Column(int64_t x, int64_t y1, int64_t y2, uint8_t c) {
+  int64_t sx = pages.areaLeft + x;
   if (sx < pages.clipLeft || sx > pages.clipRight) return;
   int64_t sy1 = std::max<int64_t>(pages.areaTop + y1, pages.clipTop);
   int64_t sy2 = std::min<int64_t>(pages.areaTop + y2, pages.clipBottom);
-  for (int64_t sy = sy1; sy <= sy2; ++sy) SetScreenPixel(sx, static_cast<int>(sy), c);
+  for (int64_t sy = sy1; sy <= sy2; ++sy)
+    SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
 }
 
 // Both end points included. Along the major axis, step k lands on the minor axis at
@@ -178,19 +181,20 @@ static void DrawRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
 static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int top = std::max(y1, pages.clipTop - pages.areaTop);
-  int bottom = std::min(y2, pages.clipBottom - pages.areaTop);
-  for (int y = top; y <= bottom; ++y) Span(x1, x2, y, c);
+  int64_t top = std::max<int64_t>(y1, pages.clipTop - pages.areaTop);
+  int64_t bottom = std::min<int64_t>(y2, pages.clipBottom - pages.areaTop);
+  for (int64_t y = top; y <= bottom; ++y) Span(x1, x2, y, c);
 }
 
 // ---- Start and settings ----------------------------------------------------------------
 
 static void SetClipRectangle() {
   if (pages.clip) {
-    pages.clipLeft = pages.areaLeft;
-    pages.clipTop = pages.areaTop;
-    pages.clipRight = pages.areaRight;
-    pages.clipBottom = pages.areaBottom;
+    pages.clipLeft = static_cast<int>(std::clamp<int64_t>(pages.areaLeft, 0, screenWidth));
+    pages.clipTop = static_cast<int>(std::clamp<int64_t>(pages.areaTop, 0, screenHeight));
+    pages.clipRight = static_cast<int>(std::clamp<int64_t>(pages.areaRight, -1, screenWidth - 1));
+    pages.clipBottom =
+        static_cast<int>(std::clamp<int64_t>(pages.areaBottom, -1, screenHeight - 1));
   } else {
     pages.clipLeft = 0;
     pages.clipTop = 0;
@@ -226,13 +230,10 @@ const uint8_t* PageRow(int page, int y) {
   return pages.pixels[page][y];
 }
 
-// The area is kept on the screen: corners beyond it are pulled in, and an area with its
-// corners the wrong way round is refused, leaving the old one.
+// Corners off the screen are kept as they are, so that drawing still counts from the corner
+// asked for; only the part on the screen can be drawn on. An area with its corners the wrong
+// way round is refused, leaving the old one.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  x2 = std::min(x2, screenWidth - 1);
-  y2 = std::min(y2, screenHeight - 1);
   if (x1 > x2 || y1 > y2) return;
   pages.areaLeft = x1;
   pages.areaTop = y1;
@@ -246,9 +247,13 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
 
 void ClearViewPort() {
   BeginDrawing();
-  // The whole area, even when clipping is off; it lies on the screen.
-  for (int sy = pages.areaTop; sy <= pages.areaBottom; ++sy)
-    ScreenSpan(pages.areaLeft, pages.areaRight, sy, 0);
+  // The whole area's part on the screen, even when clipping is off.
+  int left = static_cast<int>(std::max<int64_t>(pages.areaLeft, 0));
+  int right = static_cast<int>(std::min<int64_t>(pages.areaRight, screenWidth - 1));
+  int top = static_cast<int>(std::max<int64_t>(pages.areaTop, 0));
+  int bottom = static_cast<int>(std::min<int64_t>(pages.areaBottom, screenHeight - 1));
+  if (left <= right)
+    for (int sy = top; sy <= bottom; ++sy) ScreenSpan(left, right, sy, 0);
   EndDrawing();
   pages.x = 0;
   pages.y = 0;
@@ -313,16 +318,16 @@ void DrawPoly(int pointCount, const PointType* points) {
 void FillPoly(int pointCount, const PointType* points) {
   if (pointCount < 1) return;
   BeginDrawing();
-  int yMin = points[0].y, yMax = points[0].y;
+  int64_t yMin = points[0].y, yMax = points[0].y;
   for (int i = 1; i < pointCount; ++i) {
-    yMin = std::min(yMin, points[i].y);
-    yMax = std::max(yMax, points[i].y);
+    yMin = std::min<int64_t>(yMin, points[i].y);
+    yMax = std::max<int64_t>(yMax, points[i].y);
   }
-  yMin = std::max(yMin, pages.clipTop - pages.areaTop);
-  yMax = std::min(yMax, pages.clipBottom - pages.areaTop);
+  yMin = std::max<int64_t>(yMin, pages.clipTop - pages.areaTop);
+  yMax = std::min<int64_t>(yMax, pages.clipBottom - pages.areaTop);
   uint8_t fill = FillColour();
   std::vector<double> crossings;
-  for (int y = yMin; y <= yMax; ++y) {
+  for (int64_t y = yMin; y <= yMax; ++y) {
     crossings.clear();
     for (int i = 0; i < pointCount; ++i) {
       PointType a = points[i];
@@ -330,7 +335,10 @@ void FillPoly(int pointCount, const PointType* points) {
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       if (y < a.y || y >= b.y) continue;
-      crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+      // In reals: differences of far-off points need not fit an int.
+      double dy = static_cast<double>(y) - a.y;
+      crossings.push_back(a.x + dy * (static_cast<double>(b.x) - a.x) /
+                                    (static_cast<double>(b.y) - a.y));
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
@@ -457,10 +465,10 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
 
 // ---- Text ----------------------------------------------------------------------------------
 
-// Every font is drawn as the 8 x 8 one.
+// Every font is drawn as the 8 x 8 one, in the classic library's sizes 1 to 10.
 void SetTextStyle(int, int direction, int charSize) {
   pages.direction = direction == vertDir ? vertDir : horizDir;
-  pages.charSize = std::max(charSize, 1);
+  pages.charSize = std::clamp(charSize, 1, 10);
 }
 
 void SetTextJustify(int horiz, int vert) {
@@ -477,7 +485,7 @@ int TextHeight(const std::string&) { return 8 * pages.charSize; }
 // The offset of a box's start from the justification point: a box of size s covers
 // [p, p + s) when justified at its start, [p - s/2, p - s/2 + s) centred (integer halves, so
 // an odd size leans to the end), [p - s, p) at its end.
-static int JustifiedStart(int p, int size, int justify, int atStart, int atEnd) {
+static int64_t JustifiedStart(int64_t p, int size, int justify, int atStart, int atEnd) {
   if (justify == atStart) return p;
   if (justify == atEnd) return p - size;
   return p - size / 2;
@@ -492,8 +500,8 @@ void OutTextXY(int x, int y, const std::string& text) {
   bool vertical = pages.direction == vertDir;
   int boxWidth = vertical ? height : length;
   int boxHeight = vertical ? length : height;
-  int left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
-  int top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
+  int64_t left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
+  int64_t top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
   uint8_t c = static_cast<uint8_t>(pages.color);
   BeginDrawing();
   for (size_t i = 0; i < text.size(); ++i) {
@@ -503,8 +511,8 @@ void OutTextXY(int x, int y, const std::string& text) {
       for (int gx = 0; gx < 8; ++gx) {
         if (!(glyph[gy] & (0x80 >> gx))) continue;
         // The top-left pixel of the font pixel's block on the screen.
-        int bx = vertical ? left + gy * s : left + along + gx * s;
-        int by = vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s;
+        int64_t bx = vertical ? left + gy * s : left + along + gx * s;
+        int64_t by = vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s;
         for (int dy = 0; dy < s; ++dy)
           for (int dx = 0; dx < s; ++dx) Plot(bx + dx, by + dy, c);
       }
@@ -534,15 +542,20 @@ int ActivePage() { return pages.active; }
 int VisualPage() { return pages.visual; }
 
 // Our image format: width and height as two little-endian 16-bit numbers, then one byte a
-// pixel, row by row.
+// pixel, row by row. A rectangle with a side of more than 65535 pixels does not fit in it:
+// its size is 0, and GetImage saves nothing of it.
+constexpr int64_t largestImageSide = 65535;
+
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
-  unsigned w = static_cast<unsigned>(std::abs(x2 - x1)) + 1;
-  unsigned h = static_cast<unsigned>(std::abs(y2 - y1)) + 1;
-  return 4 + w * h;
+  int64_t w = std::llabs(int64_t{x2} - x1) + 1;
+  int64_t h = std::llabs(int64_t{y2} - y1) + 1;
+  if (w > largestImageSide || h > largestImageSide) return 0;
+  return static_cast<unsigned>(4 + w * h);
 }
 
 // Reads the active page; pixels off the screen read as 0.
 void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
+  if (ImageSize(x1, y1, x2, y2) == 0) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   int w = x2 - x1 + 1, h = y2 - y1 + 1;
@@ -552,10 +565,11 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   out[2] = static_cast<uint8_t>(h & 0xff);
   out[3] = static_cast<uint8_t>(h >> 8);
   out += 4;
-  int sx1 = pages.areaLeft + x1;
-  int from = std::clamp(sx1, 0, screenWidth), to = std::clamp(sx1 + w, 0, screenWidth);
+  int64_t sx1 = pages.areaLeft + x1;
+  int64_t from = std::clamp<int64_t>(sx1, 0, screenWidth);
+  int64_t to = std::clamp<int64_t>(sx1 + w, 0, screenWidth);
   for (int row = 0; row < h; ++row, out += w) {
-    int sy = pages.areaTop + y1 + row;
+    int64_t sy = pages.areaTop + y1 + row;
     std::memset(out, 0, w);
     if (sy < 0 || sy >= screenHeight || from >= to) continue;
     std::memcpy(out + (from - sx1), &pages.pixels[pages.active][sy][from], to - from);
@@ -568,11 +582,12 @@ void PutImage(int x, int y, const void* buffer, int) {
   int w = in[0] | in[1] << 8;
   int h = in[2] | in[3] << 8;
   in += 4;
-  int sx1 = pages.areaLeft + x;
-  int from = std::max(sx1, pages.clipLeft), to = std::min(sx1 + w - 1, pages.clipRight);
+  int64_t sx1 = pages.areaLeft + x;
+  int64_t from = std::max<int64_t>(sx1, pages.clipLeft);
+  int64_t to = std::min<int64_t>(sx1 + w - 1, pages.clipRight);
   BeginDrawing();
   for (int row = 0; row < h && from <= to; ++row) {
-    int sy = pages.areaTop + y + row;
+    int64_t sy = pages.areaTop + y + row;
     if (sy < pages.clipTop || sy > pages.clipBottom) continue;
     const uint8_t* source = in + static_cast<size_t>(row) * w + (from - sx1);
     uint8_t* target = &pages.pixels[pages.active][sy][from];

@@ -163,8 +163,9 @@ std::string EnvironmentBGI() {
 
 long LargestFreeBlock() { return platform.block ? 0 : platform.memoryLimit; }
 
+// One block at a time: a second one, even of no bytes, would lose the first.
 void* AllocateBlock(long size) {
-  if (size < 0 || size > LargestFreeBlock()) return nullptr;
+  if (platform.block != nullptr || size < 0 || size > platform.memoryLimit) return nullptr;
   platform.block = std::malloc(size > 0 ? size : 1);
   return platform.block;
 }
