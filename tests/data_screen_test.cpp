@@ -38,41 +38,27 @@ class DataScreen : public DataEntryScreenTest {
 };
 
 TEST_F(DataScreen, TheFieldsLieWhereTheDefinitionPutsThem) {
-  struct {
-    int row, col;
-    const char* text;  // the initial content, as wide as the field
-  } fields[] = {
-      {3, 32, "20 "}, {4, 32, "0.02 "}, {6, 24, "0.2 "}, {7, 24, "1.2 "},
-      {8, 24, "0    "}, {12, 21, "1.5  "}, {13, 21, "1 "},
-  };
   ASSERT_EQ(dataScreen[0].row, 25);  // 7 fields, 18 labels
-  for (int i = 1; i <= 7; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(dataScreen[i].kind, NumberField);
-    EXPECT_EQ(dataScreen[i].row, fields[i - 1].row);
-    EXPECT_EQ(dataScreen[i].col, fields[i - 1].col);
-    EXPECT_EQ(dataScreen[i].text, fields[i - 1].text);
-  }
+  // The fields, each initial content as wide as its field.
+  ExpectItems(dataScreen, {
+                              {1, NumberField, 3, 32, "20 "},
+                              {2, NumberField, 4, 32, "0.02 "},
+                              {3, NumberField, 6, 24, "0.2 "},
+                              {4, NumberField, 7, 24, "1.2 "},
+                              {5, NumberField, 8, 24, "0    "},
+                              {6, NumberField, 12, 21, "1.5  "},
+                              {7, NumberField, 13, 21, "1 "},
+                          });
   // A few labels: the cap written from maxMasses, and the label without a closing quote.
-  struct {
-    int item, row, col;
-    const char* text;
-  } labels[] = {
-      {8, 1, 2, "BRISENTA"},
-      {10, 3, 10, "Number of masses N ="},
-      {11, 3, 37, "N <= 50"},
-      {14, 6, 2, "         Masses  m = "},
-      {19, 8, 31, "m"},
-      {23, 12, 28, "mm"},
-      {25, 13, 25, "(1 to N)"},
-  };
-  for (const auto& label : labels) {
-    SCOPED_TRACE(label.text);
-    EXPECT_EQ(dataScreen[label.item].kind, Label);
-    EXPECT_EQ(dataScreen[label.item].row, label.row);
-    EXPECT_EQ(dataScreen[label.item].col, label.col);
-    EXPECT_EQ(dataScreen[label.item].text, label.text);
-  }
+  ExpectItems(dataScreen, {
+                              {8, Label, 1, 2, "BRISENTA"},
+                              {10, Label, 3, 10, "Number of masses N ="},
+                              {11, Label, 3, 37, "N <= 50"},
+                              {14, Label, 6, 2, "         Masses  m = "},
+                              {19, Label, 8, 31, "m"},
+                              {23, Label, 12, 28, "mm"},
+                              {25, Label, 13, 25, "(1 to N)"},
+                          });
 }
 
 TEST_F(DataScreen, AcceptingUnchangedTakesTheScreensValuesAndTheStartingShape) {

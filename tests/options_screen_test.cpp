@@ -52,41 +52,30 @@ class OptionsScreen : public DataEntryScreenTest {
 };
 
 TEST_F(OptionsScreen, TheFieldsLieWhereTheDefinitionPutsThem) {
-  struct {
-    int row, col;
-    const char* text;  // the initial content, as wide as the field
-  } fields[] = {
-      {5, 42, "1"}, {10, 41, "2"}, {12, 9, "2 "}, {12, 19, "2"},
-      {12, 37, "10 "}, {12, 47, "2"}, {16, 29, "10  "},
-  };
   ASSERT_EQ(optionsScreen[0].row, 26);  // 7 fields, 19 labels
-  for (int i = 1; i <= 7; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(optionsScreen[i].kind, NumberField);
-    EXPECT_EQ(optionsScreen[i].row, fields[i - 1].row);
-    EXPECT_EQ(optionsScreen[i].col, fields[i - 1].col);
-    EXPECT_EQ(optionsScreen[i].text, fields[i - 1].text);
-  }
+  // The fields, each initial content as wide as its field.
+  ExpectItems(optionsScreen, {
+                                 {1, NumberField, 5, 42, "1"},
+                                 {2, NumberField, 10, 41, "2"},
+                                 {3, NumberField, 12, 9, "2 "},
+                                 {4, NumberField, 12, 19, "2"},
+                                 {5, NumberField, 12, 37, "10 "},
+                                 {6, NumberField, 12, 47, "2"},
+                                 {7, NumberField, 16, 29, "10  "},
+                             });
   // The pieces around the values, and the label without a closing quote.
-  struct {
-    int item, row, col;
-    const char* text;
-  } labels[] = {
-      {12, 5, 6, "Enter the code for the one you want"},
-      {14, 8, 2, "   Select 1. Energy graph                                 1:  x vs. time"},
-      {16, 10, 5, "Enter the code for the one you want"},
-      {17, 10, 44, "                3: vx vs. time"},
-      {22, 12, 42, "Type"},
-      {25, 16, 14, "Display every "},
-      {26, 16, 35, "steps"},
-  };
-  for (const auto& label : labels) {
-    SCOPED_TRACE(label.text);
-    EXPECT_EQ(optionsScreen[label.item].kind, Label);
-    EXPECT_EQ(optionsScreen[label.item].row, label.row);
-    EXPECT_EQ(optionsScreen[label.item].col, label.col);
-    EXPECT_EQ(optionsScreen[label.item].text, label.text);
-  }
+  ExpectItems(
+      optionsScreen,
+      {
+          {12, Label, 5, 6, "Enter the code for the one you want"},
+          {14, Label, 8, 2,
+           "   Select 1. Energy graph                                 1:  x vs. time"},
+          {16, Label, 10, 5, "Enter the code for the one you want"},
+          {17, Label, 10, 44, "                3: vx vs. time"},
+          {22, Label, 12, 42, "Type"},
+          {25, Label, 16, 14, "Display every "},
+          {26, Label, 16, 35, "steps"},
+      });
 }
 
 TEST_F(OptionsScreen, TheValueFieldsStartFromTheOptionsInForceWhenBuilt) {

@@ -38,3 +38,13 @@ std::string DataEntryScreenTest::DumpField(const std::string& file,
                                            const std::string& name) const {
   return JsonField(ReadTextFile((outputDir / file).string()), name);
 }
+
+void ExpectItems(const InputScreen& screen, const std::vector<ExpectedItem>& items) {
+  for (const ExpectedItem& e : items) {
+    SCOPED_TRACE(std::string("item ") + std::to_string(e.item) + ": " + e.text);
+    EXPECT_EQ(screen[e.item].kind, e.kind);
+    EXPECT_EQ(screen[e.item].row, e.row);
+    EXPECT_EQ(screen[e.item].col, e.col);
+    EXPECT_EQ(screen[e.item].text, e.text);
+  }
+}

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "toolkit/input_screens.h"
 
 // TEST_OUTPUT_DIR/<suite>.<test>, emptied: ctest runs the tests of one suite at the same
 // time, and a shared folder would let one test read, or delete, another's files.
@@ -31,3 +34,14 @@ class DataEntryScreenTest : public ::testing::Test {
 
   std::filesystem::path outputDir;
 };
+
+// One item of a parsed screen as the definition lines should give it.
+struct ExpectedItem {
+  int item;
+  int kind;
+  int row;
+  int col;
+  const char* text;
+};
+
+void ExpectItems(const InputScreen& screen, const std::vector<ExpectedItem>& items);
