@@ -37,6 +37,20 @@ void YLabelIn0(int py, const std::string& text) {
   TextAt(64 - 5, 35 + py, rightText, centerText, horizDir, text);
 }
 
+// By hand, the y tics and labels every 0.5 of the scale (-3, 5, -1, 1) in viewport 0: on both
+// edges, each 0.02 of the scale's width (10 pixels) long.
+void YTicsEveryHalfIn0() {
+  for (int py : {0, 70, 140, 209, 279}) {
+    LineIn0(0, py, 10, py);
+    LineIn0(511, py, 501, py);
+  }
+  YLabelIn0(0, " 1.0");
+  YLabelIn0(70, " 0.5");
+  YLabelIn0(140, " 0.0");
+  YLabelIn0(209, "-0.5");
+  YLabelIn0(279, "-1.0");
+}
+
 }  // namespace
 
 TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
@@ -99,15 +113,7 @@ TEST(DrawAxes, AxesTicsOnTheFrameAndLabels) {
   XLabelIn0(319, "  2");
   XLabelIn0(447, "  4");
   // y tics every 0.5 from 0: 1, 0.5, 0, -0.5, -1; 0.16 of x long.
-  for (int py : {0, 70, 140, 209, 279}) {
-    LineIn0(0, py, 10, py);
-    LineIn0(511, py, 501, py);
-  }
-  YLabelIn0(0, " 1.0");
-  YLabelIn0(70, " 0.5");
-  YLabelIn0(140, " 0.0");
-  YLabelIn0(209, "-0.5");
-  YLabelIn0(279, "-1.0");
+  YTicsEveryHalfIn0();
   TextAt(24, 15, leftText, topText, horizDir, "A");
   EXPECT_TRUE(SameScreen(actual, WholeScreen()));
   // A tic of the x axis stands on the bottom edge, pointing in.
@@ -130,15 +136,7 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
   SetColor(15);
   LineIn0(192, 0, 192, 279);
   LineIn0(0, 140, 511, 140);
-  for (int py : {0, 70, 140, 209, 279}) {
-    LineIn0(0, py, 10, py);
-    LineIn0(511, py, 501, py);
-  }
-  YLabelIn0(0, " 1.0");
-  YLabelIn0(70, " 0.5");
-  YLabelIn0(140, " 0.0");
-  YLabelIn0(209, "-0.5");
-  YLabelIn0(279, "-1.0");
+  YTicsEveryHalfIn0();
   std::string expected = WholeScreen();
   EXPECT_TRUE(SameScreen(pictures[0], expected)) << "spacing 0";
   EXPECT_TRUE(SameScreen(pictures[1], expected)) << "spacing -1";
