@@ -4,7 +4,6 @@
 #include "platform/platform_core.h"
 
 static void StartPages() {
-  SelectBackend(Backend::headless);
   int16_t driver = vgaDriver, mode = vgaMedMode;
   InitGraph(driver, mode, "");
 }

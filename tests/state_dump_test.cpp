@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/string_model.h"
+#include "app/state_dump.h"
 #include "platform/platform.h"
 #include "screen_script.h"
 #include "test_support.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/state_dump.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform_core.h"
@@ -28,7 +29,7 @@ void StartHeadlessGraphics() {
   static const bool guarded = std::atexit(FailOnUnexpectedEnd) == 0;
   ASSERT_TRUE(guarded);
   UnloadReplayScript();
-  SelectBackend(Backend::headless);
+  SetReplayStateSource(StateDumpJson);
   PlatformCore fresh;
   platform.keys.clear();
   platform.mouse = fresh.mouse;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/letterbox.h"
+#include "platform/pc_keys.h"
 #include "platform/window_keys.h"
 
 TEST(WindowKeys, GivesThePcCodesOfTheKeyTable) {
@@ -55,6 +57,15 @@ TEST(WindowKeys, GivesThePcCodesOfTheKeyTable) {
       {SDLK_m, KMOD_LALT, true, 50},
       {SDLK_g, KMOD_LALT | KMOD_LSHIFT, true, 34},
       {SDLK_s, KMOD_LALT | KMOD_CAPS, true, 31},
+      // Ctrl and a letter: the control codes 1 to 26, as on the PC; Ctrl+[ is Esc.
+      {SDLK_a, KMOD_LCTRL, false, 1},
+      {SDLK_h, KMOD_LCTRL, false, 8},
+      {SDLK_i, KMOD_RCTRL, false, 9},
+      {SDLK_m, KMOD_LCTRL, false, 13},
+      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, false, 26},
+      {SDLK_LEFTBRACKET, KMOD_LCTRL, false, 27},
+      {SDLK_BACKSLASH, KMOD_LCTRL, false, 28},
+      {SDLK_RIGHTBRACKET, KMOD_LCTRL, false, 29},
   };
   for (const Row& row : rows) {
     PcKey key = PcKeyFromSdl(row.key, row.modifiers);
@@ -85,6 +96,8 @@ TEST(WindowKeys, LeavesCharacterKeysToTextInput) {
       {SDLK_e, KMOD_LCTRL | KMOD_LALT},
       {SDLK_LSHIFT, KMOD_LSHIFT},
       {SDLK_F11, KMOD_NONE},
+      {SDLK_LEFTBRACKET, KMOD_NONE},
+      {SDLK_KP_5, KMOD_NONE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(SDL_GetKeyName(row.key)) + " modifiers " +

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/state_dump.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
 
@@ -11,12 +12,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: talvorin-replay SCRIPT [OUTDIR]\n";
     return 2;
   }
+  SetReplayStateSource(StateDumpJson);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << argv[1] << ": " << error << "\n";
     return 2;
   }
-  SelectBackend(Backend::headless);
   RunProgram();
   return 0;
 }

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "app/state_dump.h"
+
 #include "app/main_loop.h"
 #include "app/string_model.h"
-#include "platform/platform.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
 

@@ -36,6 +36,7 @@ struct ReplayStep {
 };
 
 struct ReplayState {
+  ReplayStateSource stateJson = nullptr;  // the program's state for a dump, as its main hands it
   bool loaded = false;  // until a script is loaded, polls see nothing and never end anything
   std::vector<ReplayStep> steps;
   std::string outputDirectory = ".";
@@ -274,9 +275,12 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
   return true;
 }
 
+void SetReplayStateSource(ReplayStateSource source) { replay.stateJson = source; }
+
 bool LoadReplayScriptText(const std::string& text, const std::string& outputDirectory,
                           std::string& error) {
   ReplayState script;
+  script.stateJson = replay.stateJson;
   script.loaded = true;
   script.outputDirectory = outputDirectory;
   bool noMouse = false;
@@ -325,7 +329,9 @@ bool LoadReplayScript(const std::string& path, const std::string& outputDirector
 
 // Back to no script, as before the first load, so that tests in one process start clean.
 void UnloadReplayScript() {
+  ReplayStateSource source = replay.stateJson;
   replay = ReplayState{};
+  replay.stateJson = source;
   platform.keys.clear();
   platform.mouse.installed = true;
   platform.mouse.buttons = 0;
@@ -368,7 +374,9 @@ static void PerformOutput(const ReplayStep& step) {
     written = WriteIndexedPng(path, VisualPageImage(), error);
   } else {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string json = StateDumpJson();
+    if (replay.stateJson == nullptr)
+      StopReplay(3, "replay: line " + std::to_string(step.line) + ": no program state to dump");
+    std::string json = replay.stateJson();
     if (json.empty() || json.back() != '\n') json += '\n';
     if (out) out << json;
     out.close();
@@ -406,7 +414,7 @@ static void PerformInput(const ReplayStep& step) {
   }
 }
 
-void ReplayPoll(PollKind kind) {
+void BackendPoll(PollKind kind) {
   if (!replay.loaded) {
     // Nothing could ever answer this read.
     if (kind == PollKind::keyRead && platform.keys.empty())
@@ -444,3 +452,13 @@ void ReplayPoll(PollKind kind) {
   replay.waitedPolls = 0;
   PerformInput(step);
 }
+
+// ---- The rest of the backend: pages in memory, no sound, no time --------------------------
+
+bool BackendOpen(std::string&) { return true; }
+void BackendClose() {}
+void BackendPageShown() {}
+void BackendCursor(bool) {}
+void BackendTone(int) {}
+void BackendDelay(int) {}  // the replay never waits
+bool BackendTextScreenKey(int&) { return false; }  // the script's keys serve the text screen too

@@ -534,7 +534,7 @@ void SetVisualPage(int page) {
   if (page < 0 || page >= pageCount) return;
   pages.visual = page;
   ++pages.visualGeneration;
-  if (platform.backend == Backend::window && platform.graphicsOn) WindowPageShown();
+  if (platform.graphicsOn) BackendPageShown();
 }
 
 int ActivePage() { return pages.active; }

@@ -1,19 +1,12 @@
 // The program's stand-in for the PC it was laid out for: a 640 x 350, 16-colour graphics
 // screen with two pages, the keyboard, a mouse driver, the speaker, the text screen, the
 // date, the environment and memory. One fixed list of free functions; exactly one backend
-// (the SDL2 window or the headless replay) answers them, chosen when the program starts.
-// Nothing above this header knows which.
+// (the SDL2 window, the headless replay or the web page) answers them: the one that the
+// executable links. Nothing above this header knows which.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-// ---- Backend choice, made once by the executable before anything else ---------------------
-
-enum class Backend { window, headless };
-
-void SelectBackend(Backend backend);
-Backend CurrentBackend();
 
 // ---- Graphics library ------------------------------------------------------------------
 
@@ -138,8 +131,3 @@ std::string EnvironmentBGI();  // "" when unset
 long LargestFreeBlock();
 void* AllocateBlock(long size);  // nullptr when it does not fit
 void ReleaseBlock(void* block);
-
-// ---- Provided by the program -----------------------------------------------------------
-
-// The program's state as one JSON object, for the replay's dump.
-std::string StateDumpJson();

@@ -1,6 +1,6 @@
 // The services both backends share: start and stop, the keyboard buffer, the mouse driver's
 // state, the speaker, the text screen, the date, the environment and memory. Each poll is
-// handed to the backend in use.
+// handed to the backend linked in.
 #include "platform/platform_core.h"
 
 #include <cstdio>
@@ -9,17 +9,6 @@
 #include <iostream>
 
 PlatformCore platform;
-
-void SelectBackend(Backend backend) { platform.backend = backend; }
-
-Backend CurrentBackend() { return platform.backend; }
-
-static void Poll(PollKind kind) {
-  if (platform.backend == Backend::headless)
-    ReplayPoll(kind);
-  else if (platform.graphicsOn)
-    WindowPoll(kind);
-}
 
 // ---- Start and stop ----------------------------------------------------------------------
 
@@ -34,12 +23,10 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string&) {
     platform.graphResult = grInvalidMode;
     return;
   }
-  if (platform.backend == Backend::window) {
-    std::string error;
-    if (!WindowOpen(error)) {
-      platform.graphResult = grNotDetected;
-      return;
-    }
+  std::string error;
+  if (!BackendOpen(error)) {
+    platform.graphResult = grNotDetected;
+    return;
   }
   ClearPages();
   platform.graphicsOn = true;
@@ -64,7 +51,7 @@ std::string GraphErrorMsg(int code) {
 
 void RestoreCrtMode() {
   if (!platform.graphicsOn) return;
-  if (platform.backend == Backend::window) WindowClose();
+  BackendClose();
   platform.graphicsOn = false;
 }
 
@@ -78,20 +65,16 @@ void PushExtendedKey(int scanCode) {
 }
 
 bool KeyPressed() {
-  Poll(PollKind::keyTest);
+  BackendPoll(PollKind::keyTest);
   return !platform.keys.empty();
 }
 
 int ReadKey() {
-  // On the text screen (the graphics failure path) the key comes from standard input; at its
-  // end there is nothing to wait for.
-  if (platform.backend == Backend::window && !platform.graphicsOn) {
-    int c = std::getchar();
-    return c == EOF ? 0 : c;
-  }
+  int code = 0;
+  if (!platform.graphicsOn && BackendTextScreenKey(code)) return code;
   // Only a read that has to wait is a poll: a key already waiting is taken at once.
-  while (platform.keys.empty()) Poll(PollKind::keyRead);
-  int code = platform.keys.front();
+  while (platform.keys.empty()) BackendPoll(PollKind::keyRead);
+  code = platform.keys.front();
   platform.keys.pop_front();
   return code;
 }
@@ -109,18 +92,18 @@ int MouseDriverReset() {
 void MouseDriverShow() {
   if (!platform.mouse.installed) return;
   platform.mouse.cursorShown = true;
-  if (platform.backend == Backend::window && platform.graphicsOn) WindowCursor(true);
+  if (platform.graphicsOn) BackendCursor(true);
 }
 
 void MouseDriverHide() {
   if (!platform.mouse.installed) return;
   platform.mouse.cursorShown = false;
-  if (platform.backend == Backend::window && platform.graphicsOn) WindowCursor(false);
+  if (platform.graphicsOn) BackendCursor(false);
 }
 
 void MouseDriverRead(int& x, int& y, int& buttons) {
   if (!platform.mouse.installed) return;
-  Poll(PollKind::mouseRead);
+  BackendPoll(PollKind::mouseRead);
   x = platform.mouse.x;
   y = platform.mouse.y;
   buttons = platform.mouse.buttons;
@@ -129,16 +112,15 @@ void MouseDriverRead(int& x, int& y, int& buttons) {
 // ---- Speaker and time ------------------------------------------------------------------
 
 void SpeakerOn(int hertz) {
-  if (platform.backend == Backend::window && platform.graphicsOn) WindowTone(hertz);
+  if (platform.graphicsOn) BackendTone(hertz);
 }
 
 void SpeakerOff() {
-  if (platform.backend == Backend::window && platform.graphicsOn) WindowTone(0);
+  if (platform.graphicsOn) BackendTone(0);
 }
 
 void Delay(int milliseconds) {
-  // The headless backend never waits.
-  if (platform.backend == Backend::window && milliseconds > 0) WindowDelay(milliseconds);
+  if (milliseconds > 0) BackendDelay(milliseconds);
 }
 
 // ---- Text screen, date, environment, memory ----------------------------------------------

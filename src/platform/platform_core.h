@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/replay.h"
 
 enum class PollKind { keyTest, keyRead, mouseRead };
 
@@ -20,7 +19,6 @@ struct MouseState {
 };
 
 struct PlatformCore {
-  Backend backend = Backend::window;
   bool graphicsOn = false;  // InitGraph succeeded and RestoreCrtMode was not called since
   int graphResult = grOk;
   std::deque<uint8_t> keys;  // the keyboard buffer
@@ -40,14 +38,17 @@ uint64_t VisualGeneration();
 const uint8_t* PageRow(int page, int y);  // 640 colour numbers
 void ClearPages();                        // both pages to colour 0, settings to defaults
 
-// ---- The window backend (window_backend.cpp) ----------------------------------------------
-bool WindowOpen(std::string& error);  // false when no display can be had
-void WindowClose();
-void WindowPoll(PollKind kind);  // events in, the visual page out, a short yield when idle
-void WindowPageShown();          // after SetVisualPage: present and wait for the refresh
-void WindowCursor(bool shown);
-void WindowTone(int hertz);  // 0 turns it off
-void WindowDelay(int milliseconds);
+// ---- What the backend provides --------------------------------------------------------------
+// Each executable links exactly one backend file (the window, the headless replay, the web
+// page), which defines these.
 
-// ---- The headless replay (headless_backend.cpp; loading in replay.h) ---------------------
-void ReplayPoll(PollKind kind);  // performs the script's next steps; ends the program at its end
+bool BackendOpen(std::string& error);  // the graphics screen; false when none can be had
+void BackendClose();
+void BackendPoll(PollKind kind);  // events in, the visual page out, a short yield when idle
+void BackendPageShown();          // after SetVisualPage: present and wait for the refresh
+void BackendCursor(bool shown);
+void BackendTone(int hertz);  // 0 turns it off
+void BackendDelay(int milliseconds);
+// One key while graphics is off (the report that the screen could not be had): true with the
+// code when the backend has a key of its own for the text screen, false to read the buffer.
+bool BackendTextScreenKey(int& code);

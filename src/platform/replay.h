@@ -11,5 +11,10 @@ bool LoadReplayScript(const std::string& path, const std::string& outputDirector
 bool LoadReplayScriptText(const std::string& text, const std::string& outputDirectory,
                           std::string& error);
 
+// The program's state as one JSON object, for the script's dumps: the replay's main hands the
+// program's own writer here, so that the platform names nothing above it.
+using ReplayStateSource = std::string (*)();
+void SetReplayStateSource(ReplayStateSource source);
+
 // Back to no script: polls see nothing.
 void UnloadReplayScript();

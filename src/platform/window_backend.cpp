@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 
 #include "platform/palette.h"
 #include "platform/platform_core.h"
+#include "platform/letterbox.h"
 #include "platform/window_keys.h"
 
 namespace {
@@ -76,109 +78,7 @@ void SleepUntil(int64_t whenNs) {
   if (whenNs > now) std::this_thread::sleep_for(std::chrono::nanoseconds(whenNs - now));
 }
 
-int FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return static_cast<int>(q);
-}
-
-PcKey Character(int code) { return {true, false, code}; }
-PcKey Scan(int code) { return {true, true, code}; }
-
-// Scan codes of the letters, in alphabetical order, as the PC's keyboard numbers them.
-constexpr int letterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 }  // namespace
-
-// ---- Input mapping -------------------------------------------------------------------------
-
-PcKey PcKeyFromSdl(SDL_Keycode key, uint16_t modifiers) {
-  bool shift = modifiers & KMOD_SHIFT;
-  bool ctrl = modifiers & KMOD_CTRL;
-  // Only the left Alt: the right one is AltGr on many layouts, where it types characters.
-  bool alt = modifiers & KMOD_LALT;
-  bool numLock = modifiers & KMOD_NUM;
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Character(13);
-    case SDLK_ESCAPE: return Character(27);
-    case SDLK_BACKSPACE: return Character(8);
-    case SDLK_TAB: return shift ? Scan(15) : Character(9);
-    case SDLK_HOME: return Scan(71);
-    case SDLK_UP: return Scan(72);
-    case SDLK_PAGEUP: return Scan(73);
-    case SDLK_LEFT: return Scan(75);
-    case SDLK_RIGHT: return Scan(77);
-    case SDLK_END: return Scan(79);
-    case SDLK_DOWN: return Scan(80);
-    case SDLK_PAGEDOWN: return Scan(81);
-    case SDLK_INSERT: return Scan(82);
-    case SDLK_DELETE: return Scan(83);
-    default: break;
-  }
-  // The keypad with Num Lock off is the second set of cursor keys; with it on, its digits
-  // arrive as text.
-  if (!numLock) {
-    switch (key) {
-      case SDLK_KP_7: return Scan(71);
-      case SDLK_KP_8: return Scan(72);
-      case SDLK_KP_9: return Scan(73);
-      case SDLK_KP_4: return Scan(75);
-      case SDLK_KP_6: return Scan(77);
-      case SDLK_KP_1: return Scan(79);
-      case SDLK_KP_2: return Scan(80);
-      case SDLK_KP_3: return Scan(81);
-      case SDLK_KP_0: return Scan(82);
-      case SDLK_KP_PERIOD: return Scan(83);
-      default: break;
-    }
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F10) {
-    int n = key - SDLK_F1;
-    if (alt) return Scan(104 + n);
-    if (ctrl) return Scan(94 + n);
-    if (shift) return Scan(84 + n);
-    return Scan(59 + n);
-  }
-  if (alt && !ctrl && key >= SDLK_a && key <= SDLK_z) return Scan(letterScanCodes[key - SDLK_a]);
-  return {false, false, 0};
-}
-
-std::string PcCodesFromText(const char* utf8) {
-  std::string codes;
-  for (const char* p = utf8; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 32 && c <= 126) codes.push_back(static_cast<char>(c));
-  }
-  return codes;
-}
-
-WindowRect LetterboxRect(int windowWidth, int windowHeight) {
-  if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
-  int w = windowWidth;
-  int h = windowHeight;
-  if (int64_t(windowWidth) * 3 > int64_t(windowHeight) * 4)
-    w = static_cast<int>(std::lround(windowHeight * 4.0 / 3.0));
-  else
-    h = static_cast<int>(std::lround(windowWidth * 3.0 / 4.0));
-  return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
-}
-
-void WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight, int& screenX,
-                    int& screenY) {
-  WindowRect r = LetterboxRect(windowWidth, windowHeight);
-  if (r.w <= 0 || r.h <= 0) {
-    screenX = 0;
-    screenY = 0;
-    return;
-  }
-  // The screen pixel that nearest-neighbour scaling shows at the window pixel's centre.
-  int x = FloorDiv((2 * int64_t(windowX - r.x) + 1) * screenWidth, 2 * int64_t(r.w));
-  int y = FloorDiv((2 * int64_t(windowY - r.y) + 1) * screenHeight, 2 * int64_t(r.h));
-  screenX = x < 0 ? 0 : x > screenWidth - 1 ? screenWidth - 1 : x;
-  screenY = y < 0 ? 0 : y > screenHeight - 1 ? screenHeight - 1 : y;
-}
 
 // ---- Presenting ----------------------------------------------------------------------------
 
@@ -394,7 +294,7 @@ static bool CreateRenderer() {
   return s.renderer != nullptr;
 }
 
-bool WindowOpen(std::string& error) {
+bool BackendOpen(std::string& error) {
   WindowState& s = windowState;
   if (s.open) return true;
   const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
@@ -446,7 +346,7 @@ bool WindowOpen(std::string& error) {
   return true;
 }
 
-void WindowClose() {
+void BackendClose() {
   WindowState& s = windowState;
   if (!s.open) return;
   if (s.audio != 0) SDL_CloseAudioDevice(s.audio);
@@ -457,7 +357,7 @@ void WindowClose() {
   s = WindowState{};
 }
 
-void WindowPoll(PollKind kind) {
+void BackendPoll(PollKind kind) {
   WindowState& s = windowState;
   if (!s.open) return;
   int64_t now = NowNs();
@@ -490,7 +390,7 @@ void WindowPoll(PollKind kind) {
   if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
 }
 
-void WindowPageShown() {
+void BackendPageShown() {
   WindowState& s = windowState;
   if (!s.open) return;
   int64_t previous = s.lastPresentNs;
@@ -508,11 +408,11 @@ void WindowPageShown() {
   FeedTone();
 }
 
-void WindowCursor(bool shown) {
+void BackendCursor(bool shown) {
   if (windowState.open) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void WindowTone(int hertz) {
+void BackendTone(int hertz) {
   WindowState& s = windowState;
   int previous = s.hertz;
   s.hertz = hertz > 0 ? hertz : 0;
@@ -527,7 +427,7 @@ void WindowTone(int hertz) {
   SDL_PauseAudioDevice(s.audio, 0);
 }
 
-void WindowDelay(int milliseconds) {
+void BackendDelay(int milliseconds) {
   WindowState& s = windowState;
   int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
   if (!s.open) {
@@ -540,4 +440,12 @@ void WindowDelay(int milliseconds) {
     PresentIfChanged(now);
     SleepUntil(std::min(end, NowNs() + 5 * pumpIntervalNs));
   }
+}
+
+// The text screen is the terminal: the key comes from standard input, and at its end there
+// is nothing to wait for.
+bool BackendTextScreenKey(int& code) {
+  int c = std::getchar();
+  code = c == EOF ? 0 : c;
+  return true;
 }
