@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "test_support.h"
+#include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
 namespace {
@@ -211,6 +212,27 @@ TEST(DrawAxesDeathTest, MoreThanAHundredTicsAreReportedAndNothingIsDrawn) {
         },
         testing::ExitedWithCode(0), std::string("^") + c.report + "$")
         << c.xTic << ", " << c.yTic;
+  }
+}
+
+TEST(DrawAxes, TheTooManyTicsReportTakesAWholeKeySoTheMenuThatFollowsKeepsItsChoice) {
+  // The scan codes read as letters would choose Quit (PgDn as Q), Help (Up as H), Graphs (Home
+  // as G) or Main Menu (Right as M).
+  for (const char* key : {"PgDn", "Up", "Home", "End", "Del", "Right", "F1"}) {
+    SCOPED_TRACE(key);
+    StartHeadlessToolkit();
+    std::string error;
+    ASSERT_TRUE(LoadReplayScriptText(std::string("key ") + key + "\nkey Enter\n",
+                                     TEST_OUTPUT_DIR, error))
+        << error;
+    SelectViewport(0);
+    DefineScale(1, 0, 10, 0, 1);
+    DrawAxes(0, 0, 0.01, 0.1);
+    EXPECT_EQ(messageLine.text, "Error in ticSize or Scale Selection");
+    Menu menu{2, 6, {"", "Go", "One step", "Values", "Set data", "Help", "Main Menu"}};
+    MenuSelect(menu);
+    EXPECT_EQ(menu.choice, 2);
+    UnloadReplayScript();
   }
 }
 

@@ -149,3 +149,37 @@ TEST(MainLoop, TheMainMenuIsChosenByLetterByArrowsAndEnterAndByAClick) {
     EXPECT_EQ(JsonField(later.dump, "mainChoice"), "2");
   }
 }
+
+TEST(MainLoop, AKeyThatEndsAWaitIsTakenWholeAndNothingOfItReachesTheMenu) {
+  // Each wait for any key is ended by an extended key, whose scan code read as a letter would
+  // choose an item (PgDn as Q, Up as H, Home as G, End as O, Del as S, Right as M). The dump
+  // is written at the menu's next poll: the choice has not moved and the program still runs,
+  // until the script ends.
+  const char* keys[] = {"PgDn", "Up", "Home", "End", "Del", "Right", "Left", "Down", "PgUp",
+                        "Ins",  "F1", "F10"};
+  struct {
+    const char* name;
+    const char* before;  // up to the wait
+    const char* field;   // the menu's choice in the dump
+    int choice;
+  } waits[] = {
+      // The menu help screen, then the main menu with Help highlighted.
+      {"help", "key h\nkey Enter\n", "mainChoice", 4},
+      // The banner over the start-up menu.
+      {"banner", "key F1\n", "mainChoice", 1},
+      // The banner over the run menu.
+      {"run_banner", "key g\nkey Enter\nkey Esc\nkey F1\n", "runChoice", 1},
+  };
+  for (const auto& w : waits) {
+    for (const char* key : keys) {
+      SCOPED_TRACE(std::string(w.name) + ", " + key);
+      Session s = RunSession(std::string("whole_key_") + w.name + "_" + key,
+                             std::string(w.before) + "key " + key + "\ndump state.json\n");
+      EXPECT_EQ(s.exitCode, 0);
+      EXPECT_NE(s.errors.find("script ended"), std::string::npos) << s.errors;
+      ASSERT_NE(s.dump, "");
+      EXPECT_EQ(JsonField(s.dump, w.field), std::to_string(w.choice));
+      EXPECT_EQ(JsonField(s.dump, "message"), "\"\"");
+    }
+  }
+}
