@@ -144,28 +144,37 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
 }
 
 // Scale 0 to 10 by 0 to 1: 51.1 pixels a unit across, 279 up.
-TEST(DrawAxes, AnOriginOutsideTheScaleIsClampedWithItsTics) {
-  StartHeadlessToolkit();
-  SelectViewport(0);
-  DefineScale(1, 0, 10, 0, 1);
-  SetColor(15);
-  DrawAxes(-3, 0.5, 1, -1);
-  std::string actual = WholeScreen();
+TEST(DrawAxes, AnOriginOutsideTheScaleDrawsTheTicsInsideItOnly) {
+  // The axis line lies on the border nearest the origin; the walk starts at the first tic
+  // inside, so no label of a tic beyond the border is drawn over that of 0 or 10, and an
+  // origin a million steps away still gets every tic.
+  struct {
+    double x0;
+    int axisPx;
+  } cases[] = {{-3, 0}, {-1e6, 0}, {1e6, 511}, {20, 511}, {-1e300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x0);
+    StartHeadlessToolkit();
+    SelectViewport(0);
+    DefineScale(1, 0, 10, 0, 1);
+    SetColor(15);
+    DrawAxes(c.x0, 0.5, 1, -1);
+    std::string actual = WholeScreen();
 
-  ClearScreen();
-  SetColor(15);
-  LineIn0(0, 0, 0, 279);      // x = -3, on the left border
-  LineIn0(0, 140, 511, 140);  // y = 0.5: 139.5 goes to 140
-  for (int px : {0, 51, 102, 153, 204, 256, 307, 358, 409, 460, 511}) {
-    LineIn0(px, 279, px, 273);
-    LineIn0(px, 0, px, 6);
+    ClearScreen();
+    SetColor(15);
+    LineIn0(c.axisPx, 0, c.axisPx, 279);
+    LineIn0(0, 140, 511, 140);  // y = 0.5: 139.5 goes to 140
+    const char* labels[] = {"  0", "  1", "  2", "  3", "  4", "  5",
+                            "  6", "  7", "  8", "  9", " 10"};
+    int pixels[] = {0, 51, 102, 153, 204, 256, 307, 358, 409, 460, 511};
+    for (int i = 0; i <= 10; ++i) {
+      LineIn0(pixels[i], 279, pixels[i], 273);
+      LineIn0(pixels[i], 0, pixels[i], 6);
+      XLabelIn0(pixels[i], labels[i]);
+    }
+    EXPECT_TRUE(SameScreen(actual, WholeScreen()));
   }
-  // -3, -2 and -1 land on the left edge, each label on the same spot as that of 0.
-  for (const char* label : {" -3", " -2", " -1", "  0"}) XLabelIn0(0, label);
-  const char* labels[] = {"  1", "  2", "  3", "  4", "  5", "  6", "  7", "  8", "  9", " 10"};
-  int pixels[] = {51, 102, 153, 204, 256, 307, 358, 409, 460, 511};
-  for (int i = 0; i < 10; ++i) XLabelIn0(pixels[i], labels[i]);
-  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 // In a child process: the script holds the key that the report waits for and one more; what

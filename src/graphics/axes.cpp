@@ -1,5 +1,7 @@
 #include "graphics/axes.h"
 
+#include <cmath>
+
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
@@ -7,9 +9,8 @@
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
 
-// Positions beyond the border all land on it, so a walk from an origin far outside the scale
-// would draw the same tic there once for every step on its way in; past this many it stops.
-// From an origin inside a scale that passed the ratio test a walk takes at most 101 steps.
+// A walk starts at the first position inside the scale, so an origin far outside costs no
+// steps on its way in; the guard still ends a walk whose steps do not move it on.
 constexpr int maxTicsPerWalk = 10000;
 
 // Decimals that tell tics s apart: 0 from 1 upwards, then one more per power of ten, at most 6.
@@ -65,13 +66,28 @@ static void DrawYTic(double t, double s, const WorldRange& sc) {
   SetTextJustify(leftText, topText);
 }
 
+// The first position from the origin, in steps of s, that lies between low and high in the
+// walk's direction; positions beyond the border would all land on it, their labels on one
+// another.
+static double FirstInside(double origin, double s, int direction, double low, double high) {
+  double t = origin;
+  if (direction > 0 && t < low) {
+    t = origin + std::ceil((low - origin) / s) * s;
+    if (t < low) t += s;
+  } else if (direction < 0 && t > high) {
+    t = origin - std::ceil((origin - high) / s) * s;
+    if (t > high) t -= s;
+  }
+  return t;
+}
+
 // From the origin up to the high bound, then from the origin down to the low bound, each
 // position the previous one plus or minus the spacing. The origin's tic is drawn by both.
 static void DrawTics(bool alongX, double origin, double s, const WorldRange& sc) {
   double low = alongX ? sc.xMin : sc.yMin;
   double high = alongX ? sc.xMax : sc.yMax;
   for (int direction = 1; direction >= -1; direction -= 2) {
-    double t = origin;
+    double t = FirstInside(origin, s, direction, low, high);
     for (int count = 0; count < maxTicsPerWalk && (direction > 0 ? t <= high : t >= low);
          ++count) {
       if (alongX)
