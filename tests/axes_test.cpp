@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -62,7 +63,6 @@ TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
   } cases[] = {
       {true, -4, 2, " -4"},
       {false, 1.5, 0.5, " 1.5"},
-      {true, -10000, 1000, "-1000"},  // -10000 cut to its first five characters
       {true, 20, 10, " 20"},
       {true, 20, 20, "  20"},
       {false, 20, 10, "  20"},
@@ -72,18 +72,75 @@ TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
       {false, 0.05, 0.01, "0.05"},
       {true, -0.25, 0.05, "-0.25"},
       {true, 0.125, 0.005, "0.125"},
-      {false, -0.125, 0.001, "-0.12"},
-      {true, 123456, 100000, "12345"},
       // Below 0.001 the labels keep the decimals that tell neighbouring tics apart.
       {false, 0.0006, 0.0002, "0.0006"},
       {false, -0.0004, 0.0002, "-0.0004"},
       {true, 12.5, 0.00001, "12.50000"},
       {true, 0.000003, 0.000001, "0.000003"},
-      {true, 0.0000003, 0.0000001, "0.000000"},
   };
   for (const auto& c : cases) {
     std::string label = c.xAxis ? XTicLabel(c.t, c.s) : YTicLabel(c.t, c.s);
     EXPECT_EQ(label, c.label) << (c.xAxis ? "x " : "y ") << c.t << " spacing " << c.s;
+  }
+}
+
+TEST(TicLabels, WhereTheCutWouldLieTheLabelIsWrittenSoThatItReadsTrue) {
+  struct {
+    bool xAxis;
+    double t, s;
+    int room;  // x labels: the characters between neighbouring tics
+    const char* label;
+  } cases[] = {
+      // Cut to five characters these read -1000, -0.12, 12345, -4000 and 20000.
+      {true, -10000, 1000, 5, "-1E4"},
+      {false, -0.125, 0.001, 5, "-.125"},
+      {true, 123456, 100000, 5, "1.2E5"},
+      {false, -40000, 40000, 5, "-4E4"},  // the cartoon's tics at amplitude 99999
+      {false, 2e8, 5e7, 5, " 2E8"},      // an energy bound of 2e8
+      {false, 1.5e8, 5e7, 5, "1.5E8"},
+      {false, 5e7, 5e7, 5, " 5E7"},
+      {false, 0, 5e7, 5, "   0"},
+      // A time axis past 100000 s: with the room of its tics, the whole number.
+      {true, 1.5e6, 5e5, 5, "1.5E6"},
+      {true, 500000, 5e5, 6, "500000"},
+      {true, 1.5e6, 5e5, 7, "1500000"},
+      // Spacings below 1e-6 read 0.000000 with six decimals.
+      {true, 0.0000003, 0.0000001, 5, "3E-7"},
+      {false, -2e-10, 1e-10, 5, ""},  // -2E-10 does not fit: no label rather than a wrong one
+      {false, 1e-10, 1e-10, 5, "1E-10"},
+      // Nothing true fits five characters: 12.35 would be read at the tic 12.350.
+      {false, 12.345, 0.001, 5, ""},
+  };
+  for (const auto& c : cases) {
+    std::string label = c.xAxis ? XTicLabel(c.t, c.s, c.room) : YTicLabel(c.t, c.s);
+    EXPECT_EQ(label, c.label) << (c.xAxis ? "x " : "y ") << c.t << " spacing " << c.s;
+  }
+}
+
+TEST(TicLabels, NeighbouringTicsNeverReadAlikeNorAsAnotherTic) {
+  // The tics k s of the program's axes, and of a few spacings it never makes.
+  for (double s : {1e-12, 2e-9, 2.5e-7, 1e-6, 4e-4, 1e-3, 0.05, 0.25, 1.0, 2.0, 10.0, 2e4, 4e4,
+                   5e5, 5e7, 1e10, 1e100}) {
+    std::string previous = "none";
+    for (int k = -5; k <= 5; ++k) {
+      double t = k * s;
+      for (bool xAxis : {true, false}) {
+        std::string label = xAxis ? XTicLabel(t, s) : YTicLabel(t, s);
+        SCOPED_TRACE((xAxis ? "x " : "y ") + std::to_string(t) + " spacing " + std::to_string(s) +
+                     ": " + label);
+        if (label.empty()) continue;
+        double shown = std::stod(label);
+        EXPECT_LT(std::fabs(shown - t), s / 2);
+        if (s >= 0.001) {
+          EXPECT_LE(label.size(), 5u);
+        }
+      }
+      std::string label = YTicLabel(t, s);
+      if (!label.empty()) {
+        EXPECT_NE(label, previous) << t << " spacing " << s;
+      }
+      previous = label;
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 #include "graphics/axes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
@@ -27,19 +30,93 @@ static std::string CutLabel(const std::string& text, double s) {
   return s >= 0.001 ? text.substr(0, ticLabelLength) : text;
 }
 
-std::string XTicLabel(double t, double s) {
-  int width = s > 10 ? 4 : 3;
-  return CutLabel(FormatReal(t, width, LabelDecimals(s)), s);
+// A label reads true when the number it shows lies nearer its own tic than either neighbour,
+// so that no two neighbouring tics read alike and none reads as another's.
+static bool ReadsTrue(const std::string& label, double t, double s) {
+  size_t first = label.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const char* start = label.c_str() + first;
+  char* end = nullptr;
+  double shown = std::strtod(start, &end);
+  if (end == start || *end != '\0') return false;
+  return std::fabs(shown - t) < s / 2;
 }
 
-std::string YTicLabel(double t, double s) {
-  return CutLabel(FormatReal(t, 4, LabelDecimals(s)), s);
+// t as a mantissa with `decimals` digits and a bare exponent: 4E4, -1.5E6, 2E-7.
+static std::string ExponentForm(double t, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*E", decimals, t);
+  std::string form(text);
+  size_t e = form.find('E');
+  std::string mantissa = form.substr(0, e);
+  std::string exponent = form.substr(e + 1);
+  bool negative = exponent[0] == '-';
+  exponent = exponent.substr(1);
+  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+  return mantissa + "E" + (negative ? "-" : "") + exponent;
 }
+
+static std::string Padded(const std::string& text, int width) {
+  return text.size() < static_cast<size_t>(width) ? std::string(width - text.size(), ' ') + text
+                                                   : text;
+}
+
+// The label as it has always been written when that reads true; otherwise the first form that
+// reads true within `room` characters: the whole number, the number without its leading zero
+// (-.125), an exponent form (the shortest exact one, else the most precise), fewer decimals.
+// No label at all rather than a wrong one.
+static std::string TicLabel(double t, double s, int width, size_t room) {
+  const int decimals = LabelDecimals(s);
+  const std::string whole = FormatReal(t, width, decimals);
+  const std::string usual = CutLabel(whole, s);
+  if (ReadsTrue(usual, t, s)) return usual;
+  auto fits = [&](const std::string& text) {
+    return text.find_first_not_of(' ') != std::string::npos &&
+           text.size() - text.find_first_not_of(' ') <= room && ReadsTrue(text, t, s);
+  };
+  if (fits(whole)) return whole;
+  std::string bare = FormatReal(t, 0, decimals);
+  size_t zero = bare.find("0.");
+  if (zero != std::string::npos && (zero == 0 || (zero == 1 && bare[0] == '-'))) {
+    bare.erase(zero, 1);
+    if (fits(bare)) return Padded(bare, width);
+  }
+  constexpr int mostMantissaDecimals = 3;
+  for (int d = 0; d <= mostMantissaDecimals; ++d) {
+    std::string form = ExponentForm(t, d);
+    if (std::strtod(form.c_str(), nullptr) == t && fits(form)) return Padded(form, width);
+  }
+  for (int d = mostMantissaDecimals; d >= 0; --d) {
+    std::string form = ExponentForm(t, d);
+    if (fits(form)) return Padded(form, width);
+  }
+  for (int d = decimals - 1; d >= 0; --d) {
+    std::string fewer = FormatReal(t, width, d);
+    if (fits(fewer)) return fewer;
+  }
+  return "";
+}
+
+std::string XTicLabel(double t, double s, int room) {
+  return TicLabel(t, s, s > 10 ? 4 : 3, static_cast<size_t>(std::max(room, ticLabelLength)));
+}
+
+std::string YTicLabel(double t, double s) { return TicLabel(t, s, 4, ticLabelLength); }
 
 // Labels may stand outside the viewport.
 static void UnclipCurrentViewport() {
   const PixelRect& r = viewports[settings.currentViewport];
   SetViewPort(r.left, r.top, r.right, r.bottom, false);
+}
+
+// The characters that fit between neighbouring x tics with one character's gap, at least
+// those of a tic label.
+static int XLabelRoom(double s, const WorldRange& sc) {
+  const PixelRect& r = viewports[settings.currentViewport];
+  double pixels = s * (r.right - r.left) / (sc.xMax - sc.xMin);
+  int charPixels = TextWidth("0");
+  if (!(pixels > 0) || charPixels < 1) return ticLabelLength;
+  return static_cast<int>(std::min(pixels / charPixels - 1, 20.0));
 }
 
 static void DrawXTic(double t, double s, const WorldRange& sc) {
@@ -50,7 +127,7 @@ static void DrawXTic(double t, double s, const WorldRange& sc) {
   WorldToScreen(t, sc.yMin, px, py);
   UnclipCurrentViewport();
   SetTextJustify(centerText, topText);
-  OutTextXY(px, py + 6, XTicLabel(t, s));
+  OutTextXY(px, py + 6, XTicLabel(t, s, XLabelRoom(s, sc)));
   SetTextJustify(leftText, topText);
 }
 
