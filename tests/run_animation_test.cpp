@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/cartoon.h"
 #include "app/integrators.h"
@@ -290,5 +291,59 @@ TEST_F(RunAnimationTest, ScreensOfTheRunDisplay) {
     StartingShape();
     RunAnimation(keySpace);
     ExpectScreenMatchesReference(c.name);
+  }
+}
+
+namespace {
+
+// Both pages outside the run display's animated viewports (their frames included): what no
+// frame may change.
+std::string OutsideAnimatedAreas(int graphType) {
+  std::string pixels;
+  const std::vector<int> areas = graphType == 1 ? std::vector<int>{5, 6} : std::vector<int>{5, 1, 2};
+  for (int page = 0; page < 2; ++page)
+    for (int y = 0; y < screenHeight; ++y) {
+      if (page + y > 0) pixels += '\n';
+      for (int x = 0; x < screenWidth; ++x) {
+        bool animated = false;
+        for (int v : areas) {
+          const PixelRect& r = viewports[v];
+          animated = animated || (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom);
+        }
+        pixels += animated ? '.' : "0123456789abcdef"[PagePixel(page, x, y) & 15];
+      }
+    }
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(RunAnimationTest, NoFrameLeavesATrailOutsideTheAnimatedAreasOnEitherPage) {
+  // A lively string, and one that blows up: after them both pages, outside the animated
+  // viewports, hold what they held after the first frame.
+  struct {
+    const char* name;
+    int method;
+    double dt;
+  } runs[] = {{"lively", 1, 0.02}, {"blow-up", 1, 0.5}, {"half step blow-up", 2, 0.3}};
+  for (const auto& run : runs) {
+    for (int graphType : {1, 2}) {
+      SCOPED_TRACE(std::string(run.name) + ", graph type " + std::to_string(graphType));
+      std::string outside[2];
+      const char* scripts[2] = {"key Esc\n", "idle 1500\nkey Esc\n"};
+      for (int i = 0; i < 2; ++i) {
+        Start(scripts[i], graphType);
+        model.method = static_cast<int16_t>(run.method);
+        model.dt = run.dt;
+        model.L0 = 0.5;
+        model.amplitude = 20;
+        StartingShape();
+        DefineRunLayout();
+        RunAnimation(keySpace);
+        outside[i] = OutsideAnimatedAreas(graphType);
+        UnloadReplayScript();
+      }
+      EXPECT_TRUE(SameScreen(outside[1], outside[0]));
+    }
   }
 }

@@ -46,11 +46,9 @@ void DrawCartoon() {
   SelectScale(cartoonScale);
   SetColor(springColour);
   PutTitle(titleInside, "Time: " + FormatReal(model.time, 0, 3));
-  // A disc on the top or bottom edge would reach past the viewport, where the page switch
-  // never clears, and leave a trail on the frame; widened to the right so that the right
-  // end's disc stays whole.
-  const PixelRect& area = viewports[cartoonViewport];
-  SetViewPort(area.left, area.top, area.right + 3, area.bottom, true);
+  // Clipped to the viewport, which the page switch clears: a disc on an edge, the right end's
+  // among them, reaching past it would stay there as a trail.
+  SelectViewport(cartoonViewport);
   // N lies in 1 to 50; the arrays are never read beyond their ends whatever it holds.
   const int right = std::clamp(model.N + 1, 0, pointCapacity - 1);
   for (int i = 0; i < right; ++i)
