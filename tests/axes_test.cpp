@@ -88,31 +88,32 @@ TEST(TicLabels, WhereTheCutWouldLieTheLabelIsWrittenSoThatItReadsTrue) {
   struct {
     bool xAxis;
     double t, s;
-    int room;  // x labels: the characters between neighbouring tics
     const char* label;
   } cases[] = {
       // Cut to five characters these read -1000, -0.12, 12345, -4000 and 20000.
-      {true, -10000, 1000, 5, "-1E4"},
-      {false, -0.125, 0.001, 5, "-.125"},
-      {true, 123456, 100000, 5, "1.2E5"},
-      {false, -40000, 40000, 5, "-4E4"},  // the cartoon's tics at amplitude 99999
-      {false, 2e8, 5e7, 5, " 2E8"},      // an energy bound of 2e8
-      {false, 1.5e8, 5e7, 5, "1.5E8"},
-      {false, 5e7, 5e7, 5, " 5E7"},
-      {false, 0, 5e7, 5, "   0"},
-      // A time axis past 100000 s: with the room of its tics, the whole number.
-      {true, 1.5e6, 5e5, 5, "1.5E6"},
-      {true, 500000, 5e5, 6, "500000"},
-      {true, 1.5e6, 5e5, 7, "1500000"},
+      {true, -10000, 1000, "-1E4"},
+      {false, -0.125, 0.001, "-.125"},
+      {true, 123456, 100000, "1.2E5"},
+      {false, -40000, 40000, "-4E4"},  // the cartoon's tics at amplitude 99999
+      {false, -20000, 40000, "-2E4"},  // "-2000" would lie nearer -20000 than its neighbours
+      {false, 20000, 40000, "20000"},
+      {true, 1234, 0.1, "1234."},  // cut from 1234.0, and as true
+      {false, 2e8, 5e7, " 2E8"},      // an energy bound of 2e8
+      {false, 1.5e8, 5e7, "1.5E8"},
+      {false, 5e7, 5e7, " 5E7"},
+      {false, 0, 5e7, "   0"},
+      // A time axis past 100000 s.
+      {true, 500000, 5e5, " 5E5"},
+      {true, 1.5e6, 5e5, "1.5E6"},
       // Spacings below 1e-6 read 0.000000 with six decimals.
-      {true, 0.0000003, 0.0000001, 5, "3E-7"},
-      {false, -2e-10, 1e-10, 5, ""},  // -2E-10 does not fit: no label rather than a wrong one
-      {false, 1e-10, 1e-10, 5, "1E-10"},
+      {true, 0.0000003, 0.0000001, "3E-7"},
+      {false, -2e-10, 1e-10, ""},  // -2E-10 does not fit: no label rather than a wrong one
+      {false, 1e-10, 1e-10, "1E-10"},
       // Nothing true fits five characters: 12.35 would be read at the tic 12.350.
-      {false, 12.345, 0.001, 5, ""},
+      {false, 12.345, 0.001, ""},
   };
   for (const auto& c : cases) {
-    std::string label = c.xAxis ? XTicLabel(c.t, c.s, c.room) : YTicLabel(c.t, c.s);
+    std::string label = c.xAxis ? XTicLabel(c.t, c.s) : YTicLabel(c.t, c.s);
     EXPECT_EQ(label, c.label) << (c.xAxis ? "x " : "y ") << c.t << " spacing " << c.s;
   }
 }

@@ -62,19 +62,21 @@ static std::string Padded(const std::string& text, int width) {
 }
 
 // The label as it has always been written when that reads true; otherwise the first form that
-// reads true within `room` characters: the whole number, the number without its leading zero
+// reads true within the five characters of a label: the number without its leading zero
 // (-.125), an exponent form (the shortest exact one, else the most precise), fewer decimals.
 // No label at all rather than a wrong one.
-static std::string TicLabel(double t, double s, int width, size_t room) {
+static std::string TicLabel(double t, double s, int width) {
   const int decimals = LabelDecimals(s);
   const std::string whole = FormatReal(t, width, decimals);
   const std::string usual = CutLabel(whole, s);
-  if (ReadsTrue(usual, t, s)) return usual;
+  // A cut that changed no digit of the number's value (1234.0 to 1234.) keeps it true.
+  if (std::strtod(usual.c_str(), nullptr) == std::strtod(whole.c_str(), nullptr) &&
+      ReadsTrue(usual, t, s))
+    return usual;
   auto fits = [&](const std::string& text) {
     return text.find_first_not_of(' ') != std::string::npos &&
-           text.size() - text.find_first_not_of(' ') <= room && ReadsTrue(text, t, s);
+           text.size() - text.find_first_not_of(' ') <= ticLabelLength && ReadsTrue(text, t, s);
   };
-  if (fits(whole)) return whole;
   std::string bare = FormatReal(t, 0, decimals);
   size_t zero = bare.find("0.");
   if (zero != std::string::npos && (zero == 0 || (zero == 1 && bare[0] == '-'))) {
@@ -97,26 +99,14 @@ static std::string TicLabel(double t, double s, int width, size_t room) {
   return "";
 }
 
-std::string XTicLabel(double t, double s, int room) {
-  return TicLabel(t, s, s > 10 ? 4 : 3, static_cast<size_t>(std::max(room, ticLabelLength)));
-}
+std::string XTicLabel(double t, double s) { return TicLabel(t, s, s > 10 ? 4 : 3); }
 
-std::string YTicLabel(double t, double s) { return TicLabel(t, s, 4, ticLabelLength); }
+std::string YTicLabel(double t, double s) { return TicLabel(t, s, 4); }
 
 // Labels may stand outside the viewport.
 static void UnclipCurrentViewport() {
   const PixelRect& r = viewports[settings.currentViewport];
   SetViewPort(r.left, r.top, r.right, r.bottom, false);
-}
-
-// The characters that fit between neighbouring x tics with one character's gap, at least
-// those of a tic label.
-static int XLabelRoom(double s, const WorldRange& sc) {
-  const PixelRect& r = viewports[settings.currentViewport];
-  double pixels = s * (r.right - r.left) / (sc.xMax - sc.xMin);
-  int charPixels = TextWidth("0");
-  if (!(pixels > 0) || charPixels < 1) return ticLabelLength;
-  return static_cast<int>(std::min(pixels / charPixels - 1, 20.0));
 }
 
 static void DrawXTic(double t, double s, const WorldRange& sc) {
@@ -127,7 +117,7 @@ static void DrawXTic(double t, double s, const WorldRange& sc) {
   WorldToScreen(t, sc.yMin, px, py);
   UnclipCurrentViewport();
   SetTextJustify(centerText, topText);
-  OutTextXY(px, py + 6, XTicLabel(t, s, XLabelRoom(s, sc)));
+  OutTextXY(px, py + 6, XTicLabel(t, s));
   SetTextJustify(leftText, topText);
 }
 
