@@ -414,6 +414,22 @@ TEST_F(RunAnimationTest, ABlowUpStopsAtTheLastFiniteStateSaysSoAndGoesNoFurther)
   EXPECT_GT(model.time, 0);
 }
 
+TEST_F(RunAnimationTest, AOneStepThatOverflowsKeepsTheStateItStartedFrom) {
+  Start("key x\n");
+  // Near the largest real: one step of the spring force takes it beyond.
+  model.y[5] = 1e308;
+  model.vy[5] = 1e308;
+  const StringModel before = model;
+  RunAnimation(keyEsc);
+  EXPECT_TRUE(model.overflowed);
+  EXPECT_EQ(model.time, before.time);
+  EXPECT_EQ(model.y[5], before.y[5]);
+  EXPECT_EQ(model.sampleCount, before.sampleCount);
+  EXPECT_EQ(messageLine.text, overflowMessage);
+  EXPECT_TRUE(platform.keys.empty());
+  ExpectSinglePageState();
+}
+
 TEST_F(RunAnimationTest, AHugeClockStaysInsideTheCartoon) {
   struct {
     double time;
