@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "test_support.h"
+#include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
 namespace {
@@ -61,7 +63,6 @@ TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
   } cases[] = {
       {true, -4, 2, " -4"},
       {false, 1.5, 0.5, " 1.5"},
-      {true, -10000, 1000, "-1000"},  // -10000 cut to its first five characters
       {true, 20, 10, " 20"},
       {true, 20, 20, "  20"},
       {false, 20, 10, "  20"},
@@ -71,18 +72,76 @@ TEST(TicLabels, FormatFollowsTheSpacingAndIsCutToFiveCharacters) {
       {false, 0.05, 0.01, "0.05"},
       {true, -0.25, 0.05, "-0.25"},
       {true, 0.125, 0.005, "0.125"},
-      {false, -0.125, 0.001, "-0.12"},
-      {true, 123456, 100000, "12345"},
       // Below 0.001 the labels keep the decimals that tell neighbouring tics apart.
       {false, 0.0006, 0.0002, "0.0006"},
       {false, -0.0004, 0.0002, "-0.0004"},
       {true, 12.5, 0.00001, "12.50000"},
       {true, 0.000003, 0.000001, "0.000003"},
-      {true, 0.0000003, 0.0000001, "0.000000"},
   };
   for (const auto& c : cases) {
     std::string label = c.xAxis ? XTicLabel(c.t, c.s) : YTicLabel(c.t, c.s);
     EXPECT_EQ(label, c.label) << (c.xAxis ? "x " : "y ") << c.t << " spacing " << c.s;
+  }
+}
+
+TEST(TicLabels, WhereTheCutWouldLieTheLabelIsWrittenSoThatItReadsTrue) {
+  struct {
+    bool xAxis;
+    double t, s;
+    const char* label;
+  } cases[] = {
+      // Cut to five characters these read -1000, -0.12, 12345, -4000 and 20000.
+      {true, -10000, 1000, "-1E4"},
+      {false, -0.125, 0.001, "-.125"},
+      {true, 123456, 100000, "1.2E5"},
+      {false, -40000, 40000, "-4E4"},  // the cartoon's tics at amplitude 99999
+      {false, -20000, 40000, "-2E4"},  // "-2000" would lie nearer -20000 than its neighbours
+      {false, 20000, 40000, "20000"},
+      {true, 1234, 0.1, "1234."},  // cut from 1234.0, and as true
+      {false, 2e8, 5e7, " 2E8"},      // an energy bound of 2e8
+      {false, 1.5e8, 5e7, "1.5E8"},
+      {false, 5e7, 5e7, " 5E7"},
+      {false, 0, 5e7, "   0"},
+      // A time axis past 100000 s.
+      {true, 500000, 5e5, " 5E5"},
+      {true, 1.5e6, 5e5, "1.5E6"},
+      // Spacings below 1e-6 read 0.000000 with six decimals.
+      {true, 0.0000003, 0.0000001, "3E-7"},
+      {false, -2e-10, 1e-10, ""},  // -2E-10 does not fit: no label rather than a wrong one
+      {false, 1e-10, 1e-10, "1E-10"},
+      // Nothing true fits five characters: 12.35 would be read at the tic 12.350.
+      {false, 12.345, 0.001, ""},
+  };
+  for (const auto& c : cases) {
+    std::string label = c.xAxis ? XTicLabel(c.t, c.s) : YTicLabel(c.t, c.s);
+    EXPECT_EQ(label, c.label) << (c.xAxis ? "x " : "y ") << c.t << " spacing " << c.s;
+  }
+}
+
+TEST(TicLabels, NeighbouringTicsNeverReadAlikeNorAsAnotherTic) {
+  // The tics k s of the program's axes, and of a few spacings it never makes.
+  for (double s : {1e-12, 2e-9, 2.5e-7, 1e-6, 4e-4, 1e-3, 0.05, 0.25, 1.0, 2.0, 10.0, 2e4, 4e4,
+                   5e5, 5e7, 1e10, 1e100}) {
+    std::string previous = "none";
+    for (int k = -5; k <= 5; ++k) {
+      double t = k * s;
+      for (bool xAxis : {true, false}) {
+        std::string label = xAxis ? XTicLabel(t, s) : YTicLabel(t, s);
+        SCOPED_TRACE((xAxis ? "x " : "y ") + std::to_string(t) + " spacing " + std::to_string(s) +
+                     ": " + label);
+        if (label.empty()) continue;
+        double shown = std::stod(label);
+        EXPECT_LT(std::fabs(shown - t), s / 2);
+        if (s >= 0.001) {
+          EXPECT_LE(label.size(), 5u);
+        }
+      }
+      std::string label = YTicLabel(t, s);
+      if (!label.empty()) {
+        EXPECT_NE(label, previous) << t << " spacing " << s;
+      }
+      previous = label;
+    }
   }
 }
 
@@ -143,28 +202,37 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
 }
 
 // Scale 0 to 10 by 0 to 1: 51.1 pixels a unit across, 279 up.
-TEST(DrawAxes, AnOriginOutsideTheScaleIsClampedWithItsTics) {
-  StartHeadlessToolkit();
-  SelectViewport(0);
-  DefineScale(1, 0, 10, 0, 1);
-  SetColor(15);
-  DrawAxes(-3, 0.5, 1, -1);
-  std::string actual = WholeScreen();
+TEST(DrawAxes, AnOriginOutsideTheScaleDrawsTheTicsInsideItOnly) {
+  // The axis line lies on the border nearest the origin; the walk starts at the first tic
+  // inside, so no label of a tic beyond the border is drawn over that of 0 or 10, and an
+  // origin a million steps away still gets every tic.
+  struct {
+    double x0;
+    int axisPx;
+  } cases[] = {{-3, 0}, {-1e6, 0}, {1e6, 511}, {20, 511}, {-1e300, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x0);
+    StartHeadlessToolkit();
+    SelectViewport(0);
+    DefineScale(1, 0, 10, 0, 1);
+    SetColor(15);
+    DrawAxes(c.x0, 0.5, 1, -1);
+    std::string actual = WholeScreen();
 
-  ClearScreen();
-  SetColor(15);
-  LineIn0(0, 0, 0, 279);      // x = -3, on the left border
-  LineIn0(0, 140, 511, 140);  // y = 0.5: 139.5 goes to 140
-  for (int px : {0, 51, 102, 153, 204, 256, 307, 358, 409, 460, 511}) {
-    LineIn0(px, 279, px, 273);
-    LineIn0(px, 0, px, 6);
+    ClearScreen();
+    SetColor(15);
+    LineIn0(c.axisPx, 0, c.axisPx, 279);
+    LineIn0(0, 140, 511, 140);  // y = 0.5: 139.5 goes to 140
+    const char* labels[] = {"  0", "  1", "  2", "  3", "  4", "  5",
+                            "  6", "  7", "  8", "  9", " 10"};
+    int pixels[] = {0, 51, 102, 153, 204, 256, 307, 358, 409, 460, 511};
+    for (int i = 0; i <= 10; ++i) {
+      LineIn0(pixels[i], 279, pixels[i], 273);
+      LineIn0(pixels[i], 0, pixels[i], 6);
+      XLabelIn0(pixels[i], labels[i]);
+    }
+    EXPECT_TRUE(SameScreen(actual, WholeScreen()));
   }
-  // -3, -2 and -1 land on the left edge, each label on the same spot as that of 0.
-  for (const char* label : {" -3", " -2", " -1", "  0"}) XLabelIn0(0, label);
-  const char* labels[] = {"  1", "  2", "  3", "  4", "  5", "  6", "  7", "  8", "  9", " 10"};
-  int pixels[] = {51, 102, 153, 204, 256, 307, 358, 409, 460, 511};
-  for (int i = 0; i < 10; ++i) XLabelIn0(pixels[i], labels[i]);
-  EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
 // In a child process: the script holds the key that the report waits for and one more; what
@@ -211,6 +279,27 @@ TEST(DrawAxesDeathTest, MoreThanAHundredTicsAreReportedAndNothingIsDrawn) {
         },
         testing::ExitedWithCode(0), std::string("^") + c.report + "$")
         << c.xTic << ", " << c.yTic;
+  }
+}
+
+TEST(DrawAxes, TheTooManyTicsReportTakesAWholeKeySoTheMenuThatFollowsKeepsItsChoice) {
+  // The scan codes read as letters would choose Quit (PgDn as Q), Help (Up as H), Graphs (Home
+  // as G) or Main Menu (Right as M).
+  for (const char* key : {"PgDn", "Up", "Home", "End", "Del", "Right", "F1"}) {
+    SCOPED_TRACE(key);
+    StartHeadlessToolkit();
+    std::string error;
+    ASSERT_TRUE(LoadReplayScriptText(std::string("key ") + key + "\nkey Enter\n",
+                                     TEST_OUTPUT_DIR, error))
+        << error;
+    SelectViewport(0);
+    DefineScale(1, 0, 10, 0, 1);
+    DrawAxes(0, 0, 0.01, 0.1);
+    EXPECT_EQ(messageLine.text, "Error in ticSize or Scale Selection");
+    Menu menu{2, 6, {"", "Go", "One step", "Values", "Set data", "Help", "Main Menu"}};
+    MenuSelect(menu);
+    EXPECT_EQ(menu.choice, 2);
+    UnloadReplayScript();
   }
 }
 

@@ -98,6 +98,7 @@ TEST_F(DataScreen, AcceptedValuesAreStoredAsTheyAreRead) {
       {"F1 accepts", "text 8 \nkey F1\n", 8, 0.02, 1.2, 1},
       {"PgDn accepts", "text 8 \nkey PgDn\n", 8, 0.02, 1.2, 1},
       {"End accepts", "key Tab\nkey End\n", 20, 0.02, 1.2, 1},
+      {"a large time step", "key Tab\ntext 1e3  \nkey Enter\n", 20, 1000, 1.2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,6 +114,13 @@ TEST_F(DataScreen, AcceptedValuesAreStoredAsTheyAreRead) {
     EXPECT_EQ(messageLine.text, "");
     TearDown();
   }
+}
+
+TEST_F(DataScreen, ALargeAmplitudeThatTheDisplayCanShowIsAccepted) {
+  EXPECT_EQ(Show("key Tab 5\ntext 99999\nkey Enter\n"), 0);
+  EXPECT_EQ(model.amplitude, 99999);
+  EXPECT_EQ(model.yScaleTop, 1e5);
+  EXPECT_EQ(messageLine.text, "");
 }
 
 TEST_F(DataScreen, AHarmonicOfTwoAndAHalfIsStoredAsIt) {
@@ -171,8 +179,28 @@ TEST_F(DataScreen, ValuesTheModelCannotTakeAreRefusedAndTheScreenShownAgain) {
        "-1.5 "},
       {"harmonic of 0", "key Up\ntext 0 \n", 1, "The harmonic must be positive", 7, "0 "},
       {"harmonic of -1", "key Up\ntext -1\n", 1, "The harmonic must be positive", 7, "-1"},
-      // Each bad value in the order of reading, the last one staying in view.
-      {"mass and N", "text 0  \nkey Tab\ntext 0   \n", 2, "N must be at least 1", 3, "0   "},
+      // Values whose display bounds or time axis overflow, or that no real can hold.
+      {"amplitude 9e307", "key Tab 5\ntext 9e307\n", 1, "The amplitude is too large for the display",
+       6, "9e307"},
+      {"amplitude 1e308", "key Tab 5\ntext 1e308\n", 1, "The amplitude is too large for the display",
+       6, "1e308"},
+      {"energies of amplitude 1e160", "key Tab 5\ntext 1e160\n", 1,
+       "The mass, amplitude and harmonic give energies too large to show", 6, "1e160"},
+      {"amplitude 1e400", "key Tab 5\ntext 1e400\n", 1,
+       " INPUT SCREEN ERROR: Number out of range in field  6 ", 6, "1e400"},
+      {"rest length 1e400", "key Tab 4\ntext 1e400\n", 1,
+       " INPUT SCREEN ERROR: Number out of range in field  5 ", 5, "1e400"},
+      {"dt 1e304", "key Tab\ntext 1e304\n", 1, "The time step dt is too large for the display", 2,
+       "1e304"},
+      // Several bad values: each reported in the order of reading, the first one staying in
+      // view, so that the user fixes them in that order.
+      {"mass and N", "text 0  \nkey Tab\ntext 0   \n", 2, "The mass m must be positive", 3,
+       "0   "},
+      {"mass and amplitude", "key Tab 2\ntext 0   \nkey Tab 2\ntext 1e308\n", 2,
+       "The mass m must be positive", 6, "1e308"},
+      {"dt and N", "text -1 \ntext 1e304\n", 2, "The time step dt is too large for the display",
+       1, "-1 "},
+      {"letters in N", "text x\n", 2, "N must be at least 1", 1, "x0 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

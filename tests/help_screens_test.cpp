@@ -46,6 +46,7 @@ class HelpScreens : public ::testing::Test {
     StartHeadlessToolkit();
     BuildMenuHelpScreen();
     BuildIntroScreen();
+    BuildRunHelpScreen();
     mainMenu.choice = 1;
     mainMenu.count = 5;
     const char* texts[] = {"Set data", "Graphs", "Options", "Help", "Quit"};
@@ -139,6 +140,49 @@ TEST_F(HelpScreens, TheMenuHelpScreenAsAPersonSeesIt) {
   PutMessage("Press <Enter> to return to the menu.");
   EXPECT_EQ(SnapRows(outputDir / "waiting.png", 0, 349), WholeScreen());
   ExpectScreenMatchesReference("menu_help_screen");
+}
+
+TEST_F(HelpScreens, TheRunHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
+  ExpectLabelsInTheirRows(runHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16}, 0);
+  // Every label ends inside the 80 columns of the text grid.
+  for (int i = 1; i <= runHelpScreen[0].row; ++i)
+    EXPECT_LE(runHelpScreen[i].col + static_cast<int>(runHelpScreen[i].text.size()) - 1, 80) << i;
+  EXPECT_EQ(runHelpScreen[13].text,
+            "  The x graph shows each mass's displacement from its rest position.");
+}
+
+TEST_F(HelpScreens, TheRunHelpScreenWaitsForAnyKeyThenShowsTheScreenAsItWas) {
+  // Extended keys included: nothing of the key is left for the run menu that follows.
+  for (const char* key : {"Enter", "Esc", "x", "F1", "PgDn", "Up", "Home", "End", "Del", "Right"}) {
+    SCOPED_TRACE(key);
+    SetUp();
+    // Something to come back to, the band already blank as the run menu leaves it.
+    SetColor(12);
+    FillEllipse(320, 200, 100, 60);
+    Line(0, 349, 639, 21);
+    const std::string before = WholeScreen();
+    Load(std::string("dump waiting.json\nsnap waiting.png\nkey ") + key + "\nkey x\n");
+    ShowRunHelp();
+    EXPECT_EQ(JsonField(ReadTextFile((outputDir / "waiting.json").string()), "message"),
+              "\"Press <Enter> to return to the menu.\"");
+    EXPECT_EQ(ReadKey(), 'x');
+    EXPECT_EQ(ActivePage(), 0);
+    EXPECT_EQ(VisualPage(), 0);
+    EXPECT_TRUE(SameScreen(WholeScreen(), before));
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
+}
+
+TEST_F(HelpScreens, TheRunHelpScreenAsAPersonSeesIt) {
+  Load("snap waiting.png\nkey Enter\n");
+  ShowRunHelp();
+  // The screen that waited, drawn again on page 0.
+  ClearScreen();
+  PutMessage("Press <Enter> to return to the menu.");
+  DrawInputScreen(runHelpScreen);
+  EXPECT_EQ(SnapRows(outputDir / "waiting.png", 0, 349), WholeScreen());
+  ExpectScreenMatchesReference("run_help_screen");
 }
 
 }  // namespace

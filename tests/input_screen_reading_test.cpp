@@ -27,6 +27,7 @@ TEST_F(InputScreenReading, FieldValueReadsNumbersAndReportsTheRest) {
     std::string text;
     double value;
     bool reported;
+    FieldReading reading = FieldReading::number;
   } cases[] = {
       {NumberField, "1 000", 1000, false},
       {NumberField, "- 5", -5, false},
@@ -45,7 +46,7 @@ TEST_F(InputScreenReading, FieldValueReadsNumbersAndReportsTheRest) {
       {NumberField, "0x10", 0, true},
       {NumberField, "inf", 0, true},
       {NumberField, "nan", 0, true},
-      {NumberField, "1e999", 0, true},
+      {NumberField, "1e-400", 0, false},  // too small for a real: 0
       {NumberField, "1,5", 0, true},
       {TextField, "12", 12, true},
       {TextField, "ab", 0, true},
@@ -58,12 +59,28 @@ TEST_F(InputScreenReading, FieldValueReadsNumbersAndReportsTheRest) {
     screen[3] = ScreenItem{1, 1, c.kind, c.text};
     messageLine.text.clear();
     int beeps = BeepsSounded();
-    double value = FieldValue(screen, 3);
+    FieldReading reading;
+    double value = FieldValue(screen, 3, reading);
     std::string what = "kind " + std::to_string(c.kind) + " \"" + c.text + "\"";
     EXPECT_DOUBLE_EQ(value, c.value) << what;
     EXPECT_EQ(messageLine.text, c.reported ? reportText + " 3 " : "") << what;
     EXPECT_EQ(BeepsSounded() - beeps, c.reported ? 1 : 0) << what;
     EXPECT_EQ(screen[3].text, c.text) << what;
+    EXPECT_EQ(reading, c.reported ? FieldReading::notNumber : FieldReading::number) << what;
+  }
+}
+
+TEST_F(InputScreenReading, ANumberTooLargeForARealIsReportedAsOutOfRange) {
+  for (const char* text : {"1e400", "-1e400", "1E999", "2e308"}) {
+    InputScreen screen;
+    screen[0].row = 3;
+    screen[3] = ScreenItem{1, 1, NumberField, text};
+    int beeps = BeepsSounded();
+    FieldReading reading;
+    EXPECT_EQ(FieldValue(screen, 3, reading), 0) << text;
+    EXPECT_EQ(reading, FieldReading::outOfRange) << text;
+    EXPECT_EQ(messageLine.text, " INPUT SCREEN ERROR: Number out of range in field  3 ") << text;
+    EXPECT_EQ(BeepsSounded() - beeps, 1) << text;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/energy_display.h"
 #include "app/string_model.h"
 
 namespace {
@@ -302,6 +303,40 @@ TEST_F(IntegratorsTest, HarmonicStartIsANormalModeOfTheChain) {
     const double finalEstimate = ErrorEstimate(c.method, a, omega, model.dt, steps * model.dt);
     EXPECT_GT(largestModeError, 0.75 * finalEstimate);
     EXPECT_LT(largestOtherMode, 1e-11 * a);
+  }
+}
+
+// What the run menu's help screen says of the two methods: N 20 in its highest mode at dt
+// 0.05, over 40 periods, Euler's energy stays near its start, Half Step's grows at every
+// step and has more than doubled.
+TEST_F(IntegratorsTest, EulerKeepsTheEnergyBoundedWhereHalfStepGainsIt) {
+  auto energy = [] {
+    double e = 0;
+    for (int i = 0; i <= model.N + 1; ++i) e += KineticEnergy(i);
+    for (int i = 0; i <= model.N; ++i) e += PotentialEnergy(i);
+    return e;
+  };
+  for (int16_t method : {1, 2}) {
+    SCOPED_TRACE(method);
+    StartString(20, 20, 1.5, 0);
+    model.dt = 0.05;
+    model.method = method;
+    const double omega = 2 * std::sqrt(model.k / model.m) * std::sin(20 * pi / 42);
+    const int steps = static_cast<int>(40 * 2 * pi / omega / model.dt);
+    const double start = energy();
+    double lowest = 1, highest = 1;
+    for (int s = 0; s < steps; ++s) {
+      Step();
+      lowest = std::min(lowest, energy() / start);
+      highest = std::max(highest, energy() / start);
+    }
+    if (method == 1) {
+      EXPECT_GT(lowest, 0.85);
+      EXPECT_LT(highest, 1.2);
+    } else {
+      EXPECT_GT(lowest, 0.99);
+      EXPECT_GT(highest, 2.0);
+    }
   }
 }
 

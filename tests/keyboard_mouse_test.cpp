@@ -34,12 +34,15 @@ class KeyboardMouse : public ::testing::Test {
   }
 };
 
-TEST_F(KeyboardMouse, WaitKeyTakesOneCodeAndLeavesTheScanCodeOfF1Waiting) {
-  Start("key F1\n");
-  WaitKey();
-  ASSERT_TRUE(KeyPressed());
-  EXPECT_EQ(ReadKey(), scanF1);
-  EXPECT_TRUE(platform.keys.empty());
+TEST_F(KeyboardMouse, WaitKeyTakesTheWholeKeyExtendedKeysIncluded) {
+  // Each key is followed by x, which must be the next code read.
+  for (const char* key : {"F1", "F10", "PgDn", "Up", "Home", "End", "Del", "Right", "Enter", "q"}) {
+    SCOPED_TRACE(key);
+    Start(std::string("key ") + key + "\nkey x\n");
+    WaitKey();
+    EXPECT_EQ(ReadKey(), 'x');
+    EXPECT_TRUE(platform.keys.empty());
+  }
 }
 
 TEST_F(KeyboardMouse, BeepIsCountedEveryTime) {

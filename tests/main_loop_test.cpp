@@ -93,8 +93,11 @@ TEST(MainLoop, StatesAndTransitions) {
        "\"Press <Enter> to return to the menu.\"", 4, 6, 4 * frame, 5},
       // "Values" measures until a click outside every graph, then the run menu again.
       {"values", intoRun + "key v\nclick 0 0\ndump state.json\n", "\"\"", 2, 3, 4 * frame, 5},
-      // The run menu's "Help" only shows the run menu again.
-      {"run_help", intoRun + "key h\ndump state.json\n", "\"\"", 2, 5, 4 * frame, 5},
+      // The run menu's "Help" shows its help screen until any key; the run menu follows.
+      {"run_help", intoRun + "key h\ndump state.json\n",
+       "\"Press <Enter> to return to the menu.\"", 2, 5, 4 * frame, 5},
+      {"run_help_left", intoRun + "key h\nkey PgDn\ndump state.json\n", "\"\"", 2, 5, 4 * frame,
+       5},
       // "Set data" on the main menu: the data screen, then a run at once; the dump comes at
       // the second frame's key test. Accepting the data screen takes its time step, 0.02.
       {"main_set_data", "key s\nkey Enter\nkey Enter\nidle 1\ndump state.json\nkey Esc\n",
@@ -148,4 +151,71 @@ TEST(MainLoop, TheMainMenuIsChosenByLetterByArrowsAndEnterAndByAClick) {
     EXPECT_EQ(JsonField(later.dump, "message"), "\"Press <ESC> to stop animation\"");
     EXPECT_EQ(JsonField(later.dump, "mainChoice"), "2");
   }
+}
+
+TEST(MainLoop, AKeyThatEndsAWaitIsTakenWholeAndNothingOfItReachesTheMenu) {
+  // Each wait for any key is ended by an extended key, whose scan code read as a letter would
+  // choose an item (PgDn as Q, Up as H, Home as G, End as O, Del as S, Right as M). The dump
+  // is written at the menu's next poll: the choice has not moved and the program still runs,
+  // until the script ends.
+  const char* keys[] = {"PgDn", "Up", "Home", "End", "Del", "Right", "Left", "Down", "PgUp",
+                        "Ins",  "F1", "F10"};
+  struct {
+    const char* name;
+    const char* before;  // up to the wait
+    const char* field;   // the menu's choice in the dump
+    int choice;
+  } waits[] = {
+      // The menu help screen, then the main menu with Help highlighted.
+      {"help", "key h\nkey Enter\n", "mainChoice", 4},
+      // The banner over the start-up menu.
+      {"banner", "key F1\n", "mainChoice", 1},
+      // The banner over the run menu.
+      {"run_banner", "key g\nkey Enter\nkey Esc\nkey F1\n", "runChoice", 1},
+      // The run menu's help screen.
+      {"run_help", "key g\nkey Enter\nkey Esc\nkey h\n", "runChoice", 5},
+  };
+  for (const auto& w : waits) {
+    for (const char* key : keys) {
+      SCOPED_TRACE(std::string(w.name) + ", " + key);
+      Session s = RunSession(std::string("whole_key_") + w.name + "_" + key,
+                             std::string(w.before) + "key " + key + "\ndump state.json\n");
+      EXPECT_EQ(s.exitCode, 0);
+      EXPECT_NE(s.errors.find("script ended"), std::string::npos) << s.errors;
+      ASSERT_NE(s.dump, "");
+      EXPECT_EQ(JsonField(s.dump, w.field), std::to_string(w.choice));
+      EXPECT_EQ(JsonField(s.dump, "message"), "\"\"");
+    }
+  }
+}
+
+TEST(MainLoop, ABlowUpIsSaidAndGoRunsNothingOnUntilTheDataAreSetAgain) {
+  // Half Step (options) at dt 0.3 (data screen) overflows within a few hundred frames.
+  const std::string blowUp = "key s\ntext 2\nkey Enter\nkey Tab\ntext 0.3  \nkey Enter\n";
+  const std::string dir = std::string(TEST_OUTPUT_DIR) + "/session_blow_up/";
+  Session s = RunSession("blow_up", blowUp +
+                                        "idle 3000\ndump stopped.json\nkey x\n"
+                                        "key g\ndump go.json\nkey x\n"
+                                        "key s\nkey Enter\ndump again.json\nkey Esc\n");
+  EXPECT_EQ(s.exitCode, 0);
+  const std::string stopped = ReadTextFile(dir + "stopped.json");
+  const std::string go = ReadTextFile(dir + "go.json");
+  const std::string again = ReadTextFile(dir + "again.json");
+  const std::string said =
+      "\"The numbers have overflowed. Set data with a smaller time step dt.\"";
+  EXPECT_EQ(JsonField(stopped, "overflowed"), "true");
+  EXPECT_EQ(JsonField(stopped, "message"), said);
+  EXPECT_EQ(JsonField(stopped, "method"), "2");
+  EXPECT_EQ(Real(stopped, "dt"), 0.3);
+  EXPECT_GT(Real(stopped, "time"), 0);
+  // The last finite state: every position a number.
+  EXPECT_EQ(stopped.find("null"), std::string::npos);
+  EXPECT_EQ(JsonField(go, "overflowed"), "true");
+  EXPECT_EQ(JsonField(go, "message"), said);
+  EXPECT_EQ(JsonField(go, "runChoice"), "1");
+  EXPECT_EQ(JsonField(go, "time"), JsonField(stopped, "time"));
+  // Accepting the data puts the string into its starting shape, and the run goes on as usual.
+  EXPECT_EQ(JsonField(again, "overflowed"), "false");
+  EXPECT_EQ(JsonField(again, "message"), "\"Press <ESC> to stop animation\"");
+  EXPECT_LT(Real(again, "time"), Real(stopped, "time"));
 }

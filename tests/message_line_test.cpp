@@ -100,7 +100,7 @@ TEST_F(MessageLineDeathTest, FatalErrorShowsTheMessageWaitsForAKeyAndExitsWithZe
   // the key; it holds what the message line showed then.
   struct {
     const char* key;
-  } cases[] = {{"Enter"}, {"F1"}, {"x"}};
+  } cases[] = {{"Enter"}, {"F1"}, {"PgDn"}, {"x"}};
   std::string text = "Error in definition of InputPort" + Repeat('.', 60);
   const std::filesystem::path dump = std::filesystem::path(TEST_OUTPUT_DIR) / "fatal_error.json";
   for (const auto& c : cases) {

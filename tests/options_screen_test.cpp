@@ -105,24 +105,21 @@ TEST_F(OptionsScreen, AcceptedValuesAreRoundedHalvesToEvenAndClampedTo16Bits) {
     Options expected;
   } cases[] = {
       {"Half Step", "text 2\nkey Enter\n", {2, 2, 2, 2, 10, 2, 10}},
-      {"an unknown method", "text 3\nkey Enter\n", {3, 2, 2, 2, 10, 2, 10}},
-      {"an unknown graph type", "key Tab\ntext 7\nkey Enter\n", {1, 7, 2, 2, 10, 2, 10}},
+      {"energy graph", "key Tab\ntext 1\nkey Enter\n", {1, 1, 2, 2, 10, 2, 10}},
       {"display rate 2.4", "key Up\ntext 2.4\nkey Enter\n", {1, 2, 2, 2, 10, 2, 2}},
       {"display rate 2.6", "key Up\ntext 2.6\nkey Enter\n", {1, 2, 2, 2, 10, 2, 3}},
       {"display rate 2.5", "key Up\ntext 2.5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 2}},
       {"display rate 3.5", "key Up\ntext 3.5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 4}},
       // The first position only: the 0 and the blanks after it stay.
       {"5 over the display rate", "key Up\ntext 5\nkey Enter\n", {1, 2, 2, 2, 10, 2, 50}},
-      {"display rate 0", "key Up\ntext 0   \nkey Enter\n", {1, 2, 2, 2, 10, 2, 0}},
-      {"negative display rate", "key Up\ntext -3  \nkey Enter\n", {1, 2, 2, 2, 10, 2, -3}},
       {"atom beyond N", "key Tab 2\ntext 60\nkey Enter\n", {1, 2, 60, 2, 10, 2, 10}},
       {"atom 0", "key Tab 4\ntext 0  \nkey Enter\n", {1, 2, 2, 2, 0, 2, 10}},
       {"types 1 and 4", "key Tab 3\ntext 1\nkey Tab\ntext 4\nkey Enter\n",
        {1, 2, 2, 1, 10, 4, 10}},
       {"above the 16-bit range", "key Tab 4\ntext 9e9\nkey Enter\n",
        {1, 2, 2, 2, 32767, 2, 10}},
-      {"below the 16-bit range", "key Up\ntext -9e9\nkey Enter\n",
-       {1, 2, 2, 2, 10, 2, -32768}},
+      {"below the 16-bit range", "key Tab 2\ntext -9\nkey Enter\n", {1, 2, -9, 2, 10, 2, 10}},
+      {"a large display rate", "key Up\ntext 9e9\nkey Enter\n", {1, 2, 2, 2, 10, 2, 32767}},
       {"F1 accepts", "text 2\nkey F1\n", {2, 2, 2, 2, 10, 2, 10}},
       {"PgDn accepts", "text 2\nkey PgDn\n", {2, 2, 2, 2, 10, 2, 10}},
   };
@@ -179,9 +176,9 @@ TEST_F(OptionsScreen, TypesTheRunDisplayCannotShowAreRefusedAndTheScreenShownAga
       {"letter in the second type", "key Tab 4\ntext y\n", 2,
        "The second Type must be 1, 2, 3 or 4", 6, "y"},
       {"second type 9", "key Tab 4\ntext 9\n", 1, "The second Type must be 1, 2, 3 or 4", 6, "9"},
-      // Each bad value in the order of reading, the last one staying in view.
+      // Each bad value in the order of reading, the first one staying in view.
       {"both types", "key Tab 2\ntext 7\nkey Tab\ntext 8\n", 2,
-       "The second Type must be 1, 2, 3 or 4", 4, "7"},
+       "The first Type must be 1, 2, 3 or 4", 4, "7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,6 +190,42 @@ TEST_F(OptionsScreen, TypesTheRunDisplayCannotShowAreRefusedAndTheScreenShownAga
     EXPECT_EQ(DumpField("again.json", "message"), std::string("\"") + c.message + "\"");
     ExpectOptions(defaults);
     EXPECT_EQ(optionsScreen[1].text, "2");
+    EXPECT_EQ(optionsScreen[c.field].text, c.typed);
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
+}
+
+TEST_F(OptionsScreen, CodesAndRatesTheRunCannotUseAreRefusedLikeTheTypes) {
+  struct {
+    const char* what;
+    const char* keys;  // from the method field, before the first Enter
+    int beeps;
+    const char* message;
+    int field;
+    const char* typed;
+  } cases[] = {
+      {"method 3", "text 3\n", 1, "The method must be 1 or 2", 1, "3"},
+      {"method 0", "text 0\n", 1, "The method must be 1 or 2", 1, "0"},
+      {"letter in the method", "text x\n", 2, "The method must be 1 or 2", 1, "x"},
+      {"graph type 3", "key Tab\ntext 3\n", 1, "The graph type must be 1 or 2", 2, "3"},
+      {"graph type 0", "key Tab\ntext 0\n", 1, "The graph type must be 1 or 2", 2, "0"},
+      {"display rate 0", "key Up\ntext 0   \n", 1, "Display every must be at least 1", 7, "0   "},
+      {"negative display rate", "key Up\ntext -3  \n", 1, "Display every must be at least 1", 7,
+       "-3  "},
+      {"below the 16-bit range", "key Up\ntext -9e9\n", 1, "Display every must be at least 1",
+       7, "-9e9"},
+      // The first refused value stays in view.
+      {"method and graph type", "text 3\ntext 3\n", 2, "The method must be 1 or 2", 2, "3"},
+      {"graph type and display rate", "key Tab\ntext 5\nkey Tab 4\ntext 0   \n", 2,
+       "The graph type must be 1 or 2", 7, "0   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    EXPECT_EQ(Show(std::string(c.keys) + "key Enter\ndump again.json\nkey Esc\n"), c.beeps);
+    EXPECT_EQ(DumpField("again.json", "message"), std::string("\"") + c.message + "\"");
+    ExpectOptions(defaults);
     EXPECT_EQ(optionsScreen[c.field].text, c.typed);
     EXPECT_EQ(messageLine.text, "");
     TearDown();

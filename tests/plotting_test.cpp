@@ -115,14 +115,21 @@ TEST(AutoScale, BoundsRoundedOutwardsToPowerOfTenStepsWithAxesThroughZero) {
   }
 }
 
-TEST(AutoScale, ACountBelowOneDefinesNothing) {
-  StartHeadlessToolkit();
-  Series s = FlatSeries(3);
-  SelectViewport(0);
-  SelectScale(2);
-  AutoScale(6, s.xs, s.ys, 0);
-  EXPECT_EQ(settings.currentScale, 2);
-  EXPECT_EQ(scales[6].yMax, 0);
+TEST(AutoScale, ACountBelowOneUsesPointOne) {
+  for (int n : {0, -5}) {
+    StartHeadlessToolkit();
+    Series s = SeriesOf({50, 80}, {2.5, 7});
+    SelectViewport(0);
+    SelectScale(2);
+    AutoScale(6, s.xs, s.ys, n);
+    EXPECT_EQ(settings.currentScale, 6) << n;
+    // Point 1 alone: (50, 2.5), each range zero, step 1, widened by 1 around the floor and
+    // ceiling.
+    EXPECT_EQ(scales[6].xMin, 49) << n;
+    EXPECT_EQ(scales[6].xMax, 51) << n;
+    EXPECT_EQ(scales[6].yMin, 2) << n;
+    EXPECT_EQ(scales[6].yMax, 3) << n;
+  }
 }
 
 TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
@@ -193,17 +200,31 @@ TEST(PlotSeries, OnePointMovesThereAndDrawsNothing) {
   EXPECT_TRUE(SameScreen(actual, WholeScreen()));
 }
 
-TEST(PlotSeries, BelowOnePointNothingHappensEvenWithScaleZero) {
+TEST(PlotSeries, BelowOnePointStillUsesPointOneForTheScaleAxesAndPosition) {
+  // As with one point: scale 0 fitted to point 1, its axes drawn, the drawing position moved
+  // there, no line.
+  Series s = SeriesOf({50, 80}, {2.5, 7});
   StartHeadlessToolkit();
-  Series s = FlatSeries(3);
   SelectViewport(0);
   SelectScale(0);
   SetColor(15);
   std::string blank = WholeScreen();
+  PlotSeries(s.xs, s.ys, 1);
+  LineTo(0, 0);
+  const std::string onePoint = WholeScreen();
+  const WorldRange fitted = scales[0];
+  EXPECT_FALSE(SameScreen(onePoint, blank));
   for (int n : {0, -5}) {
+    SCOPED_TRACE(n);
+    StartHeadlessToolkit();
+    SelectViewport(0);
+    SelectScale(0);
+    SetColor(15);
     PlotSeries(s.xs, s.ys, n);
-    EXPECT_TRUE(SameScreen(WholeScreen(), blank)) << n;
-    EXPECT_EQ(scales[0].yMax, 0) << n;
+    LineTo(0, 0);
+    EXPECT_TRUE(SameScreen(WholeScreen(), onePoint));
+    EXPECT_EQ(scales[0].xMin, fitted.xMin);
+    EXPECT_EQ(scales[0].yMax, fitted.yMax);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/cartoon.h"
 #include "app/integrators.h"
@@ -15,6 +17,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
+#include "platform/platform_core.h"
 #include "platform/replay.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
@@ -290,5 +293,167 @@ TEST_F(RunAnimationTest, ScreensOfTheRunDisplay) {
     StartingShape();
     RunAnimation(keySpace);
     ExpectScreenMatchesReference(c.name);
+  }
+}
+
+namespace {
+
+// Both pages outside the run display's animated viewports (their frames included), and below
+// the message line on page 0, where the run's end writes: what no frame may change.
+std::string OutsideAnimatedAreas(int graphType) {
+  std::string pixels;
+  const std::vector<int> areas = graphType == 1 ? std::vector<int>{5, 6} : std::vector<int>{5, 1, 2};
+  for (int page = 0; page < 2; ++page)
+    for (int y = 0; y < screenHeight; ++y) {
+      if (page + y > 0) pixels += '\n';
+      for (int x = 0; x < screenWidth; ++x) {
+        bool animated = page == 0 && y <= settings.rowHeight / 2 + 10;
+        for (int v : areas) {
+          const PixelRect& r = viewports[v];
+          animated = animated || (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom);
+        }
+        pixels += animated ? '.' : "0123456789abcdef"[PagePixel(page, x, y) & 15];
+      }
+    }
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(RunAnimationTest, NoFrameLeavesATrailOutsideTheAnimatedAreasOnEitherPage) {
+  // A lively string, and one that blows up: after them both pages, outside the animated
+  // viewports, hold what they held after the first frame.
+  struct {
+    const char* name;
+    int method;
+    double dt;
+    bool overflows;
+  } runs[] = {{"lively", 1, 0.02, false},
+              {"blow-up", 1, 0.5, true},
+              {"half step blow-up", 2, 0.3, true}};
+  for (const auto& run : runs) {
+    for (int graphType : {1, 2}) {
+      SCOPED_TRACE(std::string(run.name) + ", graph type " + std::to_string(graphType));
+      std::string outside[2];
+      const char* scripts[2] = {"key Esc\n", "idle 1500\nkey Esc\n"};
+      for (int i = 0; i < 2; ++i) {
+        Start(scripts[i], graphType);
+        model.method = static_cast<int16_t>(run.method);
+        model.dt = run.dt;
+        model.L0 = 0.5;
+        model.amplitude = 20;
+        StartingShape();
+        DefineRunLayout();
+        RunAnimation(keySpace);
+        outside[i] = OutsideAnimatedAreas(graphType);
+        UnloadReplayScript();
+      }
+      EXPECT_TRUE(SameScreen(outside[1], outside[0]));
+      EXPECT_EQ(model.overflowed, run.overflows);
+      EXPECT_EQ(messageLine.text, run.overflows ? overflowMessage : "");
+    }
+  }
+}
+
+TEST_F(RunAnimationTest, ABlowUpStopsAtTheLastFiniteStateSaysSoAndGoesNoFurther) {
+  // Half Step at dt 0.3 overflows within a few hundred frames; the idles outlast the run, the
+  // rest of them pass in the wait for a key that follows the message.
+  Start("idle 3000\ndump overflow.json\nkey x\n");
+  model.method = 2;
+  model.dt = 0.3;
+  StartingShape();
+  RunAnimation(keySpace);
+  EXPECT_TRUE(model.overflowed);
+  EXPECT_TRUE(StateIsFinite());
+  EXPECT_EQ(messageLine.text, overflowMessage);
+  const std::string dump = ReadTextFile(std::string(TEST_OUTPUT_DIR) + "/overflow.json");
+  EXPECT_NE(dump.find("\"overflowed\": true"), std::string::npos) << dump;
+  EXPECT_NE(dump.find(std::string("\"message\": \"") + overflowMessage), std::string::npos);
+  ExpectSinglePageState();
+  // The clock stopped at a whole frame, the last one that stayed finite.
+  const double frames = model.time / (model.dt * model.displayEvery);
+  EXPECT_GT(frames, 10);
+  EXPECT_LT(frames, 1000);
+  EXPECT_NEAR(frames, std::round(frames), 1e-6);
+  // The last finite state on view: no mass drawn in the bottom-left corner of the cartoon.
+  const PixelRect& cartoon = viewports[5];
+  const std::string shown = WholeScreen();
+  const std::string shownCartoon = PixelRows(cartoon.left, cartoon.top, cartoon.right, cartoon.bottom);
+  // An animation's cartoon: the viewport blanked by the page switch, then the string.
+  SetViewPort(cartoon.left, cartoon.top, cartoon.right, cartoon.bottom, true);
+  ClearViewPort();
+  DrawCartoon();
+  EXPECT_TRUE(SameScreen(shownCartoon,
+                         PixelRows(cartoon.left, cartoon.top, cartoon.right, cartoon.bottom)));
+  EXPECT_EQ(PageRows(0, cartoon.left + 1, cartoon.bottom - 3, cartoon.left + 3, cartoon.bottom - 1),
+            "000\n000\n000\n");
+  UnloadReplayScript();
+
+  // Go and One step run nothing on from there: the same display, the same message, a key.
+  const StringModel stopped = model;
+  for (int startKey : {keySpace, keyEsc}) {
+    SCOPED_TRACE(startKey);
+    std::string error;
+    ASSERT_TRUE(LoadReplayScriptText("key x\n", TEST_OUTPUT_DIR, error)) << error;
+    RunAnimation(startKey);
+    EXPECT_EQ(model.time, stopped.time);
+    EXPECT_EQ(model.sampleCount, stopped.sampleCount);
+    EXPECT_EQ(messageLine.text, overflowMessage);
+    EXPECT_TRUE(SameScreen(WholeScreen(), shown));
+    EXPECT_TRUE(platform.keys.empty());
+    UnloadReplayScript();
+  }
+
+  // The starting shape clears it: the next run goes on as usual.
+  StartingShape();
+  EXPECT_FALSE(model.overflowed);
+  std::string error;
+  ASSERT_TRUE(LoadReplayScriptText("key Esc\n", TEST_OUTPUT_DIR, error)) << error;
+  RunAnimation(keySpace);
+  EXPECT_EQ(messageLine.text, "");
+  EXPECT_GT(model.time, 0);
+}
+
+TEST_F(RunAnimationTest, AOneStepThatOverflowsKeepsTheStateItStartedFrom) {
+  Start("key x\n");
+  // Near the largest real: one step of the spring force takes it beyond.
+  model.y[5] = 1e308;
+  model.vy[5] = 1e308;
+  const StringModel before = model;
+  RunAnimation(keyEsc);
+  EXPECT_TRUE(model.overflowed);
+  EXPECT_EQ(model.time, before.time);
+  EXPECT_EQ(model.y[5], before.y[5]);
+  EXPECT_EQ(model.sampleCount, before.sampleCount);
+  EXPECT_EQ(messageLine.text, overflowMessage);
+  EXPECT_TRUE(platform.keys.empty());
+  ExpectSinglePageState();
+}
+
+TEST_F(RunAnimationTest, AHugeClockStaysInsideTheCartoon) {
+  struct {
+    double time;
+    const char* title;
+  } cases[] = {
+      {12.35, "Time: 12.350"},
+      {0, "Time: 0.000"},
+      {1e300, "Time: 1.000E+300"},
+      {-2.5e70, "Time: -2.500E+70"},
+  };
+  for (const auto& c : cases) {
+    Start("");
+    EXPECT_EQ(TimeTitle(c.time), c.title);
+    // Drawn, nothing of it lies outside the viewport.
+    model.time = c.time;
+    const std::string before = WholeScreen();
+    DrawCartoon();
+    const std::string after = WholeScreen();
+    const PixelRect& r = viewports[5];
+    for (size_t i = 0; i < after.size(); ++i) {
+      int x = static_cast<int>(i % (screenWidth + 1));
+      int y = static_cast<int>(i / (screenWidth + 1));
+      if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) continue;
+      ASSERT_EQ(after[i], before[i]) << c.time << " at (" << x << ", " << y << ")";
+    }
   }
 }

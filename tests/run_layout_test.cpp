@@ -241,3 +241,44 @@ TEST(DefineRunLayout, BoundsNeverMadeSoundTakeThoseOfTheFirstValues) {
   EXPECT_EQ(scales[1].yMax, 20.0 / 21);
   EXPECT_EQ(scales[3].yMin, -20.0 / 21);
 }
+
+TEST(CheckDisplayFit, NamesTheFirstBoundTheDisplayCannotShow) {
+  struct {
+    int N;
+    double m, amplitude, harmonic;
+    DisplayFit fit;
+  } cases[] = {
+      {20, 0.2, 1.5, 1, DisplayFit::fits},
+      {20, 0.2, 99999, 1, DisplayFit::fits},
+      {1, 0.2, 1e100, 1, DisplayFit::fits},
+      {20, 0.2, 9e307, 1, DisplayFit::amplitudeTooLarge},  // the range 2e308 overflows
+      {20, 0.2, 1e308, 1, DisplayFit::amplitudeTooLarge},  // its bound of 2e308 does
+      // Below the normal reals the bounds round up to 1e-308; the energies cannot follow.
+      {20, 0.2, 1e-320, 1, DisplayFit::energiesTooSmall},
+      {20, 0.2, 1e300, 1e-10, DisplayFit::harmonicTooSmall},
+      {20, 0.2, 1e-300, 1e30, DisplayFit::harmonicTooLarge},
+      {20, 0.2, 1e160, 1, DisplayFit::energiesTooLarge},
+      {20, 1e300, 1e10, 1, DisplayFit::energiesTooLarge},
+      {50, 1e-300, 1e-100, 1, DisplayFit::energiesTooSmall},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckDisplayFit(c.N, c.m, c.amplitude, c.harmonic), c.fit)
+        << c.N << " " << c.m << " " << c.amplitude << " " << c.harmonic;
+  }
+  // What fits is what the layout then draws: every bound and spacing positive and finite.
+  StartHeadlessToolkit();
+  SetDefaults();
+  for (const auto& c : cases) {
+    if (c.fit != DisplayFit::fits) continue;
+    model.N = static_cast<int16_t>(c.N);
+    model.m = c.m;
+    model.amplitude = c.amplitude;
+    model.harmonic = c.harmonic;
+    DeriveSpacing();
+    DefineRunLayout();
+    EXPECT_TRUE(std::isfinite(model.yScaleTop - model.yScaleBottom));
+    EXPECT_GT(runLayout.vyTicSpacing, 0);
+    EXPECT_TRUE(std::isfinite(runLayout.energyBound));
+    EXPECT_GT(runLayout.energyTicSpacing, 0);
+  }
+}

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "graphics/axes.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
@@ -41,16 +44,25 @@ static void PickOut(int atom) {
     DrawMassDisc(model.x[atom], model.y[atom], discRadius, tracedColour);
 }
 
+std::string TimeTitle(double time) {
+  std::string title = "Time: " + FormatReal(time, 0, 3);
+  SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
+  const PixelRect& area = viewports[cartoonViewport];
+  if (TextWidth(title) <= area.right - area.left) return title;
+  // A clock too large for fixed-point notation inside the viewport.
+  char text[40];
+  std::snprintf(text, sizeof text, "%.3E", time);
+  return std::string("Time: ") + text;
+}
+
 void DrawCartoon() {
   SelectViewport(cartoonViewport);
   SelectScale(cartoonScale);
   SetColor(springColour);
-  PutTitle(titleInside, "Time: " + FormatReal(model.time, 0, 3));
-  // A disc on the top or bottom edge would reach past the viewport, where the page switch
-  // never clears, and leave a trail on the frame; widened to the right so that the right
-  // end's disc stays whole.
-  const PixelRect& area = viewports[cartoonViewport];
-  SetViewPort(area.left, area.top, area.right + 3, area.bottom, true);
+  PutTitle(titleInside, TimeTitle(model.time));
+  // Clipped to the viewport, which the page switch clears: a disc on an edge, the right end's
+  // among them, reaching past it would stay there as a trail.
+  SelectViewport(cartoonViewport);
   // N lies in 1 to 50; the arrays are never read beyond their ends whatever it holds.
   const int right = std::clamp(model.N + 1, 0, pointCapacity - 1);
   for (int i = 0; i < right; ++i)

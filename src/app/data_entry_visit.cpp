@@ -20,5 +20,14 @@ bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal) {
 void RefuseEntry(const std::string& message, std::string& refusal) {
   PutMessage(message);
   Beep();
-  refusal = message;
+  if (refusal.empty()) refusal = message;
+}
+
+bool ReadEntry(const InputScreen& screen, int16_t field, double& value, std::string& refusal) {
+  FieldReading reading;
+  value = FieldValue(screen, field, reading);
+  if (reading != FieldReading::outOfRange) return true;
+  // Reported and beeped by the toolkit already.
+  if (refusal.empty()) refusal = messageLine.text;
+  return false;
 }

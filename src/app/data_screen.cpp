@@ -1,6 +1,7 @@
 #include "app/data_screen.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "app/data_entry_visit.h"
@@ -46,28 +47,94 @@ struct StringData {
 
 static bool Positive(double v) { return v > 0; }
 
+// The clock and the time axis run to 200 pictures of up to 32767 steps of dt.
+constexpr double longestTimeAxis = 200.0 * 32767;
+
+static const char* DisplayRefusal(DisplayFit fit) {
+  switch (fit) {
+    case DisplayFit::amplitudeTooLarge: return "The amplitude is too large for the display";
+    case DisplayFit::amplitudeTooSmall: return "The amplitude is too small for the display";
+    case DisplayFit::harmonicTooSmall: return "The harmonic is too small for the display";
+    case DisplayFit::harmonicTooLarge: return "The harmonic is too large for the display";
+    case DisplayFit::energiesTooLarge:
+      return "The mass, amplitude and harmonic give energies too large to show";
+    case DisplayFit::energiesTooSmall:
+      return "The mass, amplitude and harmonic give energies too small to show";
+    case DisplayFit::fits: break;
+  }
+  return "";
+}
+
+static bool Refused(DisplayFit fit, std::initializer_list<DisplayFit> these) {
+  for (DisplayFit f : these)
+    if (fit == f) return true;
+  return false;
+}
+
 // Reads the fields in the order in which their errors are reported; refusal is left empty
-// when every value can be taken.
+// when every value can be taken, and otherwise names the first value refused in that order.
 static StringData ReadDataScreen(std::string& refusal) {
   StringData d;
-  refusal.clear();
+  // By the place of the field in the reading order: m, k, L0, dt, amplitude, harmonic, N.
+  // The energies, which N, m, the amplitude and the harmonic set together, are refused in
+  // the harmonic's place, the last of the three that the message names.
+  enum { atM, atK, atL0, atDt, atAmplitude, atHarmonic, atN, places };
+  std::string refused[places];
   // The integrators divide by m.
-  d.m = FieldValue(dataScreen, fieldM);
-  if (!Positive(d.m)) RefuseEntry("The mass m must be positive", refusal);
-  d.k = FieldValue(dataScreen, fieldK);
-  d.L0 = FieldValue(dataScreen, fieldL0);
-  d.dt = std::fabs(FieldValue(dataScreen, fieldDt));
+  bool mSound = ReadEntry(dataScreen, fieldM, d.m, refused[atM]);
+  if (mSound && !Positive(d.m)) {
+    RefuseEntry("The mass m must be positive", refused[atM]);
+    mSound = false;
+  }
+  ReadEntry(dataScreen, fieldK, d.k, refused[atK]);
+  ReadEntry(dataScreen, fieldL0, d.L0, refused[atL0]);
+  if (ReadEntry(dataScreen, fieldDt, d.dt, refused[atDt])) {
+    d.dt = std::fabs(d.dt);
+    if (!std::isfinite(d.dt * longestTimeAxis))
+      RefuseEntry("The time step dt is too large for the display", refused[atDt]);
+  }
   // The layout takes the logarithm of the amplitude and divides by the harmonic.
-  d.amplitude = FieldValue(dataScreen, fieldAmplitude);
-  if (!Positive(d.amplitude)) RefuseEntry("The amplitude must be positive", refusal);
-  d.harmonic = FieldValue(dataScreen, fieldHarmonic);
-  if (!Positive(d.harmonic)) RefuseEntry("The harmonic must be positive", refusal);
+  bool shapeSound = ReadEntry(dataScreen, fieldAmplitude, d.amplitude, refused[atAmplitude]);
+  if (shapeSound && !Positive(d.amplitude)) {
+    RefuseEntry("The amplitude must be positive", refused[atAmplitude]);
+    shapeSound = false;
+  }
+  if (shapeSound) {
+    DisplayFit fit = CheckDisplayFit(1, 1, d.amplitude, 1);
+    if (Refused(fit, {DisplayFit::amplitudeTooLarge, DisplayFit::amplitudeTooSmall})) {
+      RefuseEntry(DisplayRefusal(fit), refused[atAmplitude]);
+      shapeSound = false;
+    }
+  }
+  bool harmonicSound = ReadEntry(dataScreen, fieldHarmonic, d.harmonic, refused[atHarmonic]);
+  if (harmonicSound && !Positive(d.harmonic)) {
+    RefuseEntry("The harmonic must be positive", refused[atHarmonic]);
+    harmonicSound = false;
+  }
+  shapeSound = shapeSound && harmonicSound;
+  if (shapeSound) {
+    DisplayFit fit = CheckDisplayFit(1, 1, d.amplitude, d.harmonic);
+    if (Refused(fit, {DisplayFit::harmonicTooSmall, DisplayFit::harmonicTooLarge})) {
+      RefuseEntry(DisplayRefusal(fit), refused[atHarmonic]);
+      shapeSound = false;
+    }
+  }
   // Truncated towards zero and capped before the conversion, so that any large value gives
   // the cap. The spacing and the arrays need at least one mass between the ends.
-  double n = std::trunc(FieldValue(dataScreen, fieldN));
-  if (n > maxMasses) n = maxMasses;
-  if (n < 1) RefuseEntry("N must be at least 1", refusal);
+  double n = 0;
+  if (ReadEntry(dataScreen, fieldN, n, refused[atN])) {
+    n = std::trunc(n);
+    if (n > maxMasses) n = maxMasses;
+    if (n < 1) RefuseEntry("N must be at least 1", refused[atN]);
+  }
   d.N = static_cast<int16_t>(n < 1 ? 0 : n);  // a refused N is never stored
+  if (shapeSound && mSound && d.N >= 1) {
+    DisplayFit fit = CheckDisplayFit(d.N, d.m, d.amplitude, d.harmonic);
+    if (fit != DisplayFit::fits) RefuseEntry(DisplayRefusal(fit), refused[atHarmonic]);
+  }
+  refusal.clear();
+  for (const std::string& r : refused)
+    if (refusal.empty()) refusal = r;
   return d;
 }
 

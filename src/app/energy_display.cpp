@@ -39,12 +39,19 @@ void SetUpEnergyDisplay() {
   PutTitle(titleLeft, "microjoules");
 }
 
+// The width of viewport 6 in pixels: its right edge relative to its left.
+static int PanelWidth() {
+  const PixelRect& r = viewports[energyViewport];
+  return r.right - r.left;
+}
+
 void DrawEnergyBar(double xc, double e, int colour) {
   int left = prevRight + 1;
   int right, top;
   WorldToScreen(xc + model.barSpan / 2, e, right, top);
   prevRight = right;
-  if (top != baseline) {
+  // A bar after one clamped to the right edge would start beyond it.
+  if (top != baseline && left <= PanelWidth()) {
     SetFillStyle(solidFill, colour);
     Bar(left, baseline, right, top);
   }
@@ -58,6 +65,9 @@ void DrawEnergyDisplay() {
   PutTitle(titleInside, "Potential energy                    ");
   SetColor(kineticColour);
   PutTitle(titleInside, "                      Kinetic energy");
+  // The titles leave the viewport unclipped; the bars stay inside it, where the next redraw
+  // erases them.
+  SelectViewport(energyViewport);
   int column;
   WorldToScreen(0, 0, column, baseline);
   prevRight = 0;
@@ -72,9 +82,8 @@ void DrawEnergyDisplay() {
   int left = prevRight + 1;
   int right, top;
   WorldToScreen(model.x[end] + model.barSpan / 2, KineticEnergy(end), right, top);
-  if (top != baseline) {
-    const PixelRect& r = viewports[energyViewport];
+  if (top != baseline && left <= PanelWidth()) {
     SetFillStyle(solidFill, kineticColour);
-    Bar(left, baseline, r.right - r.left, top);
+    Bar(left, baseline, PanelWidth(), top);
   }
 }

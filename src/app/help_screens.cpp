@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "graphics/graphics_startup.h"
+#include "platform/platform.h"
 #include "toolkit/input_screen_drawing.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"
@@ -11,6 +12,7 @@
 
 InputScreen introScreen;
 InputScreen menuHelpScreen;
+InputScreen runHelpScreen;
 
 // Each line is a picture of its row: the blanks before a quote place the label, those inside
 // it are shown, those after it create nothing. The texts are kept as they have always read.
@@ -28,6 +30,25 @@ static const char* const menuHelpLines[] = {
     R"|( "         point will be displayed at the top of the screen." )|",
     R"|( "  HELP:  Displays this screen. ")|",
     R"|( "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ")|",
+};
+
+static const char* const runHelpLines[] = {
+    R"|( "  The selections on the run menu have the following meanings:")|",
+    "",
+    R"|( "  GO:        Runs the string on from where it stopped; <ESC> stops it.")|",
+    R"|( "  ONE STEP:  Moves the string on by one picture (Display every steps).")|",
+    R"|( "  VALUES:    Click inside the cartoon or a graph to read the coordinates")|",
+    R"|( "             of that point at the top of the screen; click outside to end.")|",
+    R"|( "  SET DATA:  Brings up the data input screen; a new run follows it.")|",
+    R"|( "  HELP:      Displays this screen.")|",
+    R"|( "  MAIN MENU: Returns to the main menu.")|",
+    "",
+    R"|( "  Euler moves each mass with its new velocity (the velocity is updated")|",
+    R"|( "  first), so the energy of the string stays bounded.  Half Step (the")|",
+    R"|( "  midpoint method) gains a little energy at every time step, and blows up")|",
+    R"|( "  quickly when the time step dt is large.")|",
+    "",
+    R"|( "  The x graph shows each mass's displacement from its rest position.")|",
 };
 
 static const char* const introLines[] = {
@@ -60,6 +81,11 @@ void BuildMenuHelpScreen() {
   ParseLines(menuHelpScreen, menuHelpLines);
 }
 
+void BuildRunHelpScreen() {
+  DefineInputPort(0, 1, 0, 0.92);
+  ParseLines(runHelpScreen, runHelpLines);
+}
+
 void BuildIntroScreen() {
   DefineInputPort(0, 1, 0, 0.92);
   ParseLines(introScreen, introLines);
@@ -77,5 +103,19 @@ void ShowMenuHelp() {
   PutMessage("Press <Enter> to return to the menu.");
   DrawInputScreen(menuHelpScreen);
   WaitKey();  // any key, not only Enter
+  PutMessage("");
+}
+
+void ShowRunHelp() {
+  // Drawn and shown on the second page, which no run needs between runs, so that the run
+  // display on page 0 comes back as it was.
+  SetActivePage(1);
+  ClearScreen();
+  PutMessage("Press <Enter> to return to the menu.");
+  DrawInputScreen(runHelpScreen);
+  SetVisualPage(1);
+  WaitKey();  // any key, not only Enter
+  SetActivePage(0);
+  SetVisualPage(0);
   PutMessage("");
 }

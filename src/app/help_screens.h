@@ -1,13 +1,19 @@
-// The start-up screen, over which the first main-menu choice is made, and the menu help screen.
+// The start-up screen, over which the first main-menu choice is made, the menu help screen and
+// the run menu's help screen.
 #pragma once
 
 #include "toolkit/input_screens.h"
 
 extern InputScreen introScreen;
 extern InputScreen menuHelpScreen;
+extern InputScreen runHelpScreen;
 
 // Both screens are labels only, parsed into the InputPort below the top band.
 void BuildMenuHelpScreen();
 void BuildIntroScreen();
+void BuildRunHelpScreen();
 void ShowIntro();     // leaves the choice in mainMenu
 void ShowMenuHelp();  // until a key is pressed
+// Until a key is pressed, then the screen as it was before, on page 0, with the top band
+// blank. Called between runs, in the single-page state.
+void ShowRunHelp();

@@ -29,6 +29,7 @@ constexpr int runGo = 1;
 constexpr int runOneStep = 2;
 constexpr int runValues = 3;
 constexpr int runSetData = 4;
+constexpr int runHelp = 5;
 constexpr int runMainMenu = 6;
 
 static void BuildMenu(Menu& menu, std::initializer_list<const char*> texts) {
@@ -51,6 +52,7 @@ void StartUp() {
   BuildMenu(runMenu, {"Go", "One step", "Values", "Set data", "Help", "Main Menu"});
   BuildMenuHelpScreen();
   BuildIntroScreen();
+  BuildRunHelpScreen();
   BuildDataScreen();
   BuildOptionsScreen();
   ShowIntro();
@@ -67,9 +69,10 @@ static int RunState() {
       case runGo: RunAnimation(keySpace); break;
       case runOneStep: RunAnimation(keyEsc); break;
       case runValues: MeasureValues(); break;
+      case runHelp: ShowRunHelp(); break;
       case runSetData:
       case runMainMenu: return runMenu.choice;
-      default: break;  // "Help" shows the run menu again
+      default: break;
     }
   }
 }

@@ -48,34 +48,47 @@ void BuildOptionsScreen() {
   ParseInputScreen(optionsScreen, 16);
 }
 
-// Rounded with halves to even; what lies beyond the 16-bit range takes its nearest end.
-static int16_t OptionValue(int16_t field) {
-  constexpr int low = std::numeric_limits<int16_t>::min();
-  constexpr int high = std::numeric_limits<int16_t>::max();
-  return static_cast<int16_t>(std::clamp(Round(FieldValue(optionsScreen, field)), low, high));
-}
-
 struct Options {
   int16_t method, graphType, atom1, type1, atom2, type2, displayEvery;
 };
 
+static bool OneOrTwo(int16_t code) { return code == 1 || code == 2; }
+
 // The run display has a graph for each of the four quantity types and no other.
 static bool KnownType(int16_t type) { return type >= 1 && type <= 4; }
 
+// The time axis spans 200 pictures of displayEvery steps; with none it is empty.
+static bool AtLeastOne(int16_t steps) { return steps >= 1; }
+
+// Rounded with halves to even; what lies beyond the 16-bit range takes its nearest end. A
+// number too large for a real is refused, and so is a value that `acceptable` (when given)
+// does not take, with `message`.
+static int16_t OptionValue(int16_t field, bool (*acceptable)(int16_t), const char* message,
+                           std::string& refusal) {
+  constexpr int low = std::numeric_limits<int16_t>::min();
+  constexpr int high = std::numeric_limits<int16_t>::max();
+  double value = 0;
+  bool read = ReadEntry(optionsScreen, field, value, refusal);
+  int16_t code = static_cast<int16_t>(std::clamp(Round(value), low, high));
+  if (read && acceptable != nullptr && !acceptable(code)) RefuseEntry(message, refusal);
+  return code;
+}
+
 // Reads the fields in the order in which their errors are reported; refusal is left empty
-// when every value can be taken.
+// when every value can be taken, and otherwise names the first value refused.
 static Options ReadOptionsScreen(std::string& refusal) {
   Options o;
   refusal.clear();
-  o.method = OptionValue(fieldMethod);
-  o.graphType = OptionValue(fieldGraphType);
-  o.atom1 = OptionValue(fieldAtom1);
-  o.type1 = OptionValue(fieldType1);
-  if (!KnownType(o.type1)) RefuseEntry("The first Type must be 1, 2, 3 or 4", refusal);
-  o.atom2 = OptionValue(fieldAtom2);
-  o.type2 = OptionValue(fieldType2);
-  if (!KnownType(o.type2)) RefuseEntry("The second Type must be 1, 2, 3 or 4", refusal);
-  o.displayEvery = OptionValue(fieldDisplayEvery);
+  // Another method would leave the string frozen; another graph type would show the time
+  // graphs under a code that the screen does not offer.
+  o.method = OptionValue(fieldMethod, OneOrTwo, "The method must be 1 or 2", refusal);
+  o.graphType = OptionValue(fieldGraphType, OneOrTwo, "The graph type must be 1 or 2", refusal);
+  o.atom1 = OptionValue(fieldAtom1, nullptr, "", refusal);
+  o.type1 = OptionValue(fieldType1, KnownType, "The first Type must be 1, 2, 3 or 4", refusal);
+  o.atom2 = OptionValue(fieldAtom2, nullptr, "", refusal);
+  o.type2 = OptionValue(fieldType2, KnownType, "The second Type must be 1, 2, 3 or 4", refusal);
+  o.displayEvery =
+      OptionValue(fieldDisplayEvery, AtLeastOne, "Display every must be at least 1", refusal);
   return o;
 }
 

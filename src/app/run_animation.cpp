@@ -66,9 +66,18 @@ void FlipPages() {
   ClearViewPort();
 }
 
+// Viewport v and a one-pixel margin blanked, a frame in the current colour on the margin; v
+// is the drawing area, clipped, afterwards.
+static void BlankAndFrameOutside(int v) {
+  const PixelRect r = viewports[v];
+  SetViewPort(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, true);
+  ClearViewPort();
+  Rectangle(0, 0, r.right - r.left + 2, r.bottom - r.top + 2);
+  SetViewPort(r.left, r.top, r.right, r.bottom, true);
+}
+
 void PreparePages(int v) {
   CheckViewportNumber(v);
-  const PixelRect r = viewports[v];
   const int maxX = GetMaxX();
   const int maxY = GetMaxY();
   SetViewPort(0, 0, maxX, maxY, true);
@@ -88,10 +97,7 @@ void PreparePages(int v) {
   }
 
   for (int page = 0; page < 2; ++page) {
-    SetViewPort(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, true);
-    ClearViewPort();
-    Rectangle(0, 0, r.right - r.left + 2, r.bottom - r.top + 2);
-    SetViewPort(r.left, r.top, r.right, r.bottom, true);
+    BlankAndFrameOutside(v);
     FlipPages();
   }
 }
@@ -104,8 +110,27 @@ void ResetPages() {
   stripBuffer = nullptr;
 }
 
+const char* const overflowMessage =
+    "The numbers have overflowed. Set data with a smaller time step dt.";
+
+// Said once a run has stopped at an overflow, and again for every run asked for after it; the
+// run menu follows the key that ends it.
+static void ReportOverflow() {
+  PutMessage(overflowMessage);
+  WaitKey();
+}
+
 void RunAnimation(int startKey) {
   SetUpRunScreen();
+  if (model.overflowed) {
+    // The last finite state on view as the stopped run left it; nothing runs on from it.
+    SetColor(7);
+    BlankAndFrameOutside(cartoonViewport);
+    DrawCartoon();
+    DrawGraphPanel();
+    ReportOverflow();
+    return;
+  }
   const bool oneStep = startKey == keyEsc;
   if (oneStep) {
     EraseViewport(cartoonViewport);
@@ -116,9 +141,17 @@ void RunAnimation(int startKey) {
   }
   int key = startKey;
   do {
+    // Drawn, a state that is no longer finite would show the masses collapsed in a corner and
+    // the energy gone; the run stops at the last finite one instead.
+    const StringModel finite = model;
     for (int i = 0; i < model.displayEvery; ++i) {
       model.time += model.dt;  // the clock advances before the step
       Step();
+    }
+    if (!StateIsFinite()) {
+      model = finite;
+      model.overflowed = true;
+      break;
     }
     RecordSample();
     DrawCartoon();
@@ -127,9 +160,12 @@ void RunAnimation(int startKey) {
     if (!oneStep) FlipPages();
     if (KeyPressed()) key = ReadKey();
   } while (key != keyEsc);
-  if (oneStep) return;
-  ResetPages();
+  if (oneStep && !model.overflowed) return;
+  if (!oneStep) ResetPages();
   DrawCartoon();
   DrawGraphPanel();
-  PutMessage("");
+  if (model.overflowed)
+    ReportOverflow();
+  else
+    PutMessage("");
 }

@@ -2,8 +2,11 @@
 // on the visible page; and the page switching and screen copy the animation needs.
 #pragma once
 
-// A blank (32) for an animation, Esc (27) for one step.
+// A blank (32) for an animation, Esc (27) for one step. A run whose numbers overflow stops at
+// its last finite state, says so on the message line and waits for a key; so does every run
+// asked for until the string is put into its starting shape again.
 void RunAnimation(int startKey);
+extern const char* const overflowMessage;
 
 void SetUpRunScreen();  // the static parts of the run display
 void DrawGraphPanel();  // the upper panel: the energy display or the two time graphs

@@ -82,6 +82,40 @@ static double SeparationBound() {
   return Usable(current) ? current : stringLength / 21;
 }
 
+// Divided by the harmonic, not multiplied.
+double VelocityBoundOf(double amplitude, double harmonic) {
+  return amplitude * 0.6283185307 / harmonic;
+}
+
+double EnergyBoundOf(int N, double m, double amplitude, double harmonic) {
+  const double wave = amplitude * std::numbers::pi * harmonic;
+  return (1.0 / (5 * N)) * m * (wave * wave);
+}
+
+// The bound rounded as the layout rounds it, its spacing, the whole range of its graph (from
+// -bound for a symmetric one) and the tics on it all finite and positive, as the mapping and
+// the axes need them, and no more than a hundred tics.
+static bool BoundFits(double value, double spacingFactor, bool symmetric) {
+  double bound = value;
+  double t = NiceBound(bound);
+  double spacing = spacingFactor * t;
+  double range = symmetric ? bound - -bound : bound;
+  return Usable(value) && Usable(bound) && Usable(t) && Usable(spacing) && Usable(range) &&
+         range / spacing <= 100;
+}
+
+DisplayFit CheckDisplayFit(int N, double m, double amplitude, double harmonic) {
+  if (!BoundFits(amplitude, 2, true))
+    return amplitude > 1 ? DisplayFit::amplitudeTooLarge : DisplayFit::amplitudeTooSmall;
+  double velocity = VelocityBoundOf(amplitude, harmonic);
+  if (!BoundFits(velocity, 2, true))
+    return velocity > 1 ? DisplayFit::harmonicTooSmall : DisplayFit::harmonicTooLarge;
+  double energy = EnergyBoundOf(N, m, amplitude, harmonic);
+  if (!BoundFits(energy, 1, false))
+    return energy > 1 ? DisplayFit::energiesTooLarge : DisplayFit::energiesTooSmall;
+  return DisplayFit::fits;
+}
+
 void DefineRunLayout() {
   const RunLayout first;
   const double l = SeparationBound();
@@ -101,16 +135,15 @@ void DefineRunLayout() {
   DefineScale(3, 0, 200, -l, l);
   NameGraph(3);
 
-  // Divided by the harmonic, not multiplied.
-  RoundBound(model.amplitude * 0.6283185307 / model.harmonic, runLayout.velocityBound,
+  RoundBound(VelocityBoundOf(model.amplitude, model.harmonic), runLayout.velocityBound,
              runLayout.vyTicSpacing, 2, first.velocityBound, first.vyTicSpacing);
   DefineScale(4, 0, 200, -runLayout.velocityBound, runLayout.velocityBound);
   NameGraph(4);
 
   DefineViewport(6, 0.1, 0.95, 0.5, 0.9);
-  const double wave = model.amplitude * std::numbers::pi * model.harmonic;
   // The energy display's height is the bound itself, so its spacing is not doubled.
-  RoundBound((1.0 / (5 * model.N)) * model.m * (wave * wave), runLayout.energyBound,
+  RoundBound(EnergyBoundOf(model.N, model.m, model.amplitude, model.harmonic),
+             runLayout.energyBound,
              runLayout.energyTicSpacing, 1, first.energyBound, first.energyTicSpacing);
   DefineScale(6, 0, stringLength, 0, runLayout.energyBound);
   NameGraph(6);

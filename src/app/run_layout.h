@@ -44,6 +44,25 @@ extern RunLayout runLayout;
 // keeps the x and vx graphs' range.
 void DefineRunLayout();
 
+// The formulas of the vy graph's and the energy display's bounds, before rounding.
+double VelocityBoundOf(double amplitude, double harmonic);
+double EnergyBoundOf(int N, double m, double amplitude, double harmonic);
+
+// Whether the run display can show a string of these values (all positive, N at least 1):
+// the bounds of the cartoon, the vy graph and the energy display, their tic spacings and
+// ranges finite and positive, with at most a hundred tics. Otherwise the first bound that
+// fails, in that order, and which way.
+enum class DisplayFit {
+  fits,
+  amplitudeTooLarge,
+  amplitudeTooSmall,
+  harmonicTooSmall,  // the vy bound, amplitude over harmonic, overflows
+  harmonicTooLarge,
+  energiesTooLarge,
+  energiesTooSmall,
+};
+DisplayFit CheckDisplayFit(int N, double m, double amplitude, double harmonic);
+
 // Rounds v up to the next 2, 5 or 10 times a power of ten and returns a tic spacing for it
 // (v/4 for a bound of 2, v/5 for 5 and 10): 1.5 gives 2 and 0.5, exactly 2 gives 5 and 1,
 // exactly 10 gives 20 and 5; but a power of ten of 1 or less is kept: 1 gives 1 and 0.2. A v

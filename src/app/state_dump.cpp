@@ -75,6 +75,7 @@ std::string StateDumpJson() {
   field("displayEvery", integer(s.displayEvery));
   field("yScaleTop", JsonReal(s.yScaleTop));
   field("yScaleBottom", JsonReal(s.yScaleBottom));
+  field("overflowed", s.overflowed ? "true" : "false");
   field("x", JsonArray(s.x, points));
   field("y", JsonArray(s.y, points));
   field("vx", JsonArray(s.vx, points));

@@ -50,5 +50,16 @@ void StartingShape() {
   }
   model.sampleCount = 0;
   model.time = 0;
+  model.overflowed = false;
   RecordSample();
+}
+
+bool StateIsFinite() {
+  if (!std::isfinite(model.time)) return false;
+  const int right = model.N + 1 < pointCapacity ? model.N + 1 : pointCapacity - 1;
+  for (int i = 0; i <= right; ++i)
+    if (!std::isfinite(model.x[i]) || !std::isfinite(model.y[i]) || !std::isfinite(model.vx[i]) ||
+        !std::isfinite(model.vy[i]))
+      return false;
+  return true;
 }

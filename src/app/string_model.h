@@ -39,10 +39,14 @@ struct StringModel {
   // Vertical limits of the cartoon and of the y time graph, mm
   double yScaleTop;
   double yScaleBottom;
+  // The numbers overflowed in a run, which was stopped at its last finite state; no run goes
+  // on from there until the string is put into its starting shape again.
+  bool overflowed;
 };
 
 extern StringModel model;
 
 void SetDefaults();
 void DeriveSpacing();  // l and barSpan from N
-void StartingShape();
+void StartingShape();  // also clears overflowed
+bool StateIsFinite();  // positions, velocities and the clock

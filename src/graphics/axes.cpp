@@ -1,5 +1,10 @@
 #include "graphics/axes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
@@ -7,9 +12,8 @@
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
 
-// Positions beyond the border all land on it, so a walk from an origin far outside the scale
-// would draw the same tic there once for every step on its way in; past this many it stops.
-// From an origin inside a scale that passed the ratio test a walk takes at most 101 steps.
+// A walk starts at the first position inside the scale, so an origin far outside costs no
+// steps on its way in; the guard still ends a walk whose steps do not move it on.
 constexpr int maxTicsPerWalk = 10000;
 
 // Decimals that tell tics s apart: 0 from 1 upwards, then one more per power of ten, at most 6.
@@ -26,14 +30,78 @@ static std::string CutLabel(const std::string& text, double s) {
   return s >= 0.001 ? text.substr(0, ticLabelLength) : text;
 }
 
-std::string XTicLabel(double t, double s) {
-  int width = s > 10 ? 4 : 3;
-  return CutLabel(FormatReal(t, width, LabelDecimals(s)), s);
+// A label reads true when the number it shows lies nearer its own tic than either neighbour,
+// so that no two neighbouring tics read alike and none reads as another's.
+static bool ReadsTrue(const std::string& label, double t, double s) {
+  size_t first = label.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const char* start = label.c_str() + first;
+  char* end = nullptr;
+  double shown = std::strtod(start, &end);
+  if (end == start || *end != '\0') return false;
+  return std::fabs(shown - t) < s / 2;
 }
 
-std::string YTicLabel(double t, double s) {
-  return CutLabel(FormatReal(t, 4, LabelDecimals(s)), s);
+// t as a mantissa with `decimals` digits and a bare exponent: 4E4, -1.5E6, 2E-7.
+static std::string ExponentForm(double t, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*E", decimals, t);
+  std::string form(text);
+  size_t e = form.find('E');
+  std::string mantissa = form.substr(0, e);
+  std::string exponent = form.substr(e + 1);
+  bool negative = exponent[0] == '-';
+  exponent = exponent.substr(1);
+  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+  return mantissa + "E" + (negative ? "-" : "") + exponent;
 }
+
+static std::string Padded(const std::string& text, int width) {
+  return text.size() < static_cast<size_t>(width) ? std::string(width - text.size(), ' ') + text
+                                                   : text;
+}
+
+// The label as it has always been written when that reads true; otherwise the first form that
+// reads true within the five characters of a label: the number without its leading zero
+// (-.125), an exponent form (the shortest exact one, else the most precise), fewer decimals.
+// No label at all rather than a wrong one.
+static std::string TicLabel(double t, double s, int width) {
+  const int decimals = LabelDecimals(s);
+  const std::string whole = FormatReal(t, width, decimals);
+  const std::string usual = CutLabel(whole, s);
+  // A cut that changed no digit of the number's value (1234.0 to 1234.) keeps it true.
+  if (std::strtod(usual.c_str(), nullptr) == std::strtod(whole.c_str(), nullptr) &&
+      ReadsTrue(usual, t, s))
+    return usual;
+  auto fits = [&](const std::string& text) {
+    return text.find_first_not_of(' ') != std::string::npos &&
+           text.size() - text.find_first_not_of(' ') <= ticLabelLength && ReadsTrue(text, t, s);
+  };
+  std::string bare = FormatReal(t, 0, decimals);
+  size_t zero = bare.find("0.");
+  if (zero != std::string::npos && (zero == 0 || (zero == 1 && bare[0] == '-'))) {
+    bare.erase(zero, 1);
+    if (fits(bare)) return Padded(bare, width);
+  }
+  constexpr int mostMantissaDecimals = 3;
+  for (int d = 0; d <= mostMantissaDecimals; ++d) {
+    std::string form = ExponentForm(t, d);
+    if (std::strtod(form.c_str(), nullptr) == t && fits(form)) return Padded(form, width);
+  }
+  for (int d = mostMantissaDecimals; d >= 0; --d) {
+    std::string form = ExponentForm(t, d);
+    if (fits(form)) return Padded(form, width);
+  }
+  for (int d = decimals - 1; d >= 0; --d) {
+    std::string fewer = FormatReal(t, width, d);
+    if (fits(fewer)) return fewer;
+  }
+  return "";
+}
+
+std::string XTicLabel(double t, double s) { return TicLabel(t, s, s > 10 ? 4 : 3); }
+
+std::string YTicLabel(double t, double s) { return TicLabel(t, s, 4); }
 
 // Labels may stand outside the viewport.
 static void UnclipCurrentViewport() {
@@ -65,13 +133,28 @@ static void DrawYTic(double t, double s, const WorldRange& sc) {
   SetTextJustify(leftText, topText);
 }
 
+// The first position from the origin, in steps of s, that lies between low and high in the
+// walk's direction; positions beyond the border would all land on it, their labels on one
+// another.
+static double FirstInside(double origin, double s, int direction, double low, double high) {
+  double t = origin;
+  if (direction > 0 && t < low) {
+    t = origin + std::ceil((low - origin) / s) * s;
+    if (t < low) t += s;
+  } else if (direction < 0 && t > high) {
+    t = origin - std::ceil((origin - high) / s) * s;
+    if (t > high) t -= s;
+  }
+  return t;
+}
+
 // From the origin up to the high bound, then from the origin down to the low bound, each
 // position the previous one plus or minus the spacing. The origin's tic is drawn by both.
 static void DrawTics(bool alongX, double origin, double s, const WorldRange& sc) {
   double low = alongX ? sc.xMin : sc.yMin;
   double high = alongX ? sc.xMax : sc.yMax;
   for (int direction = 1; direction >= -1; direction -= 2) {
-    double t = origin;
+    double t = FirstInside(origin, s, direction, low, high);
     for (int count = 0; count < maxTicsPerWalk && (direction > 0 ? t <= high : t >= low);
          ++count) {
       if (alongX)

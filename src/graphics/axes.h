@@ -15,7 +15,10 @@ constexpr int ticLabelLength = 5;
 // without clipping once a label is drawn.
 void DrawAxes(double x0, double y0, double xTic, double yTic);
 
-// The label text of the tic at t on an axis with spacing s.
+// The label text of the tic at t on an axis with spacing s: fixed-point with the decimals the
+// spacing asks for, cut to five characters, as long as that reads true (nearer its own tic
+// than either neighbour). Otherwise a form that does within five characters: no leading zero,
+// an exponent form such as 4E4, fewer decimals; or no label at all.
 std::string XTicLabel(double t, double s);
 std::string YTicLabel(double t, double s);
 

@@ -7,12 +7,12 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 
-static int CountInUse(int n) { return n > seriesCapacity ? seriesCapacity : n; }
+// Point 1 is always used, also for a count below 1.
+static int CountInUse(int n) { return n > seriesCapacity ? seriesCapacity : n < 1 ? 1 : n; }
 
 void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n) {
   SelectViewport(settings.currentViewport);
   n = CountInUse(n);
-  if (n < 1) return;
   if (settings.currentScale == 0) AutoScale(0, xs, ys, n);
   int px, py;
   WorldToScreen(xs[1], ys[1], px, py);
@@ -74,7 +74,6 @@ static AxisFit FitAxis(const SeriesArray& vs, int n) {
 
 void AutoScale(int sNum, const SeriesArray& xs, const SeriesArray& ys, int n) {
   n = CountInUse(n);
-  if (n < 1) return;
   AxisFit x = FitAxis(xs, n);
   AxisFit y = FitAxis(ys, n);
   DefineScale(sNum, x.low, x.high, y.low, y.high);

@@ -8,10 +8,11 @@ using SeriesArray = double[seriesCapacity + 1];
 
 // The line through points 1 to n in the current colour, viewport and scale; when scale 0 is
 // current it is first fitted to the data by AutoScale. n above the capacity is taken as the
-// capacity; below 1 nothing is drawn.
+// capacity, below 1 as 1: point 1 is always used (for the scale and the drawing position),
+// and one point draws no line.
 void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n);
 
 // Defines scale sNum from points 1 to n (bounds rounded outwards to whole steps, a power of
 // ten each), makes it current and draws axes with a tic per step. Values that are not finite
-// are left out of the bounds; a count below 1 defines nothing.
+// are left out of the bounds; a count below 1 uses point 1 alone.
 void AutoScale(int sNum, const SeriesArray& xs, const SeriesArray& ys, int n);

@@ -33,30 +33,39 @@ static bool IsDecimalReal(const std::string& text) {
   return i == text.size();
 }
 
-// A value too large for a real fails too: an infinity would run on into the model.
-static bool ConvertReal(const std::string& text, double& value) {
+// A value too large for a real is out of range: an infinity would run on into the model.
+static FieldReading ConvertReal(const std::string& text, double& value) {
   value = 0;
-  if (!IsDecimalReal(text)) return false;
+  if (!IsDecimalReal(text)) return FieldReading::notNumber;
   double v = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(v)) return false;
+  if (!std::isfinite(v)) return FieldReading::outOfRange;
   value = v;
-  return true;
+  return FieldReading::number;
 }
 
-double FieldValue(const InputScreen& screen, int16_t number) {
+double FieldValue(const InputScreen& screen, int16_t number, FieldReading& reading) {
   double value = 0;
-  bool valid = false;
+  reading = FieldReading::notNumber;
   if (number >= 1 && number <= inputScreenCapacity) {
     std::string text;
     for (char c : screen[number].text)
       if (c != ' ') text += c;
-    valid = ConvertReal(text, value) && screen[number].kind == NumberField;
+    reading = ConvertReal(text, value);
+    if (screen[number].kind != NumberField && reading == FieldReading::number)
+      reading = FieldReading::notNumber;
   }
-  if (!valid) {
-    PutMessage(" INPUT SCREEN ERROR: Letters in Numeric field " + FormatReal(number, 2, 0) + " ");
+  if (reading != FieldReading::number) {
+    const char* what = reading == FieldReading::outOfRange ? "Number out of range in field"
+                                                           : "Letters in Numeric field";
+    PutMessage(std::string(" INPUT SCREEN ERROR: ") + what + " " + FormatReal(number, 2, 0) + " ");
     Beep();
   }
   return value;
+}
+
+double FieldValue(const InputScreen& screen, int16_t number) {
+  FieldReading reading;
+  return FieldValue(screen, number, reading);
 }
 
 bool EscapePressed(const InputScreen& screen) { return screen[0].text == "escape"; }

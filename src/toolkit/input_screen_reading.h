@@ -11,4 +11,9 @@
 // kind whose text is a number).
 double FieldValue(const InputScreen& screen, int16_t number);
 
+// How a field read: a number, not a number (letters, or not a NumberField), or a number too
+// large for a real, which is reported as out of range, with a beep, and gives 0.
+enum class FieldReading { number, notNumber, outOfRange };
+double FieldValue(const InputScreen& screen, int16_t number, FieldReading& reading);
+
 bool EscapePressed(const InputScreen& screen);  // left with Esc

@@ -6,12 +6,20 @@
 
 static int beepsSounded = 0;
 
-void WaitKey() { ReadKey(); }
+constexpr int beepSilence = 60;  // ms after each beep
+
+// The whole key: a function or cursor key's scan code left waiting would be read by the next
+// menu as a letter (PgDn as Q, Quit).
+void WaitKey() {
+  if (ReadKey() == 0) ReadKey();
+}
 
 void Beep() {
   SpeakerOn(220);
   Delay(200);
   SpeakerOff();
+  // Two beeps in a row are heard as two.
+  Delay(beepSilence);
   ++beepsSounded;
 }
 

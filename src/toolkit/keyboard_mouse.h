@@ -22,8 +22,8 @@ constexpr int scanPgDn = 81;
 constexpr int scanIns = 82;
 constexpr int scanDel = 83;
 
-void WaitKey();
-void Beep();        // 220 Hz for 200 ms
+void WaitKey();      // one whole key: both codes of a function or cursor key
+void Beep();         // 220 Hz for 200 ms, then a short silence
 int BeepsSounded();  // since the program started
 void SetTextScreenColors();
 bool MouseReset();
