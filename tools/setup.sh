@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libbenchmark-dev console-data)
+# The window's tests run it under Xvfb with a window manager (openbox) and drive it with
+# xdotool; dpkg-dev finds the .deb's dependencies.
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev
+          libbenchmark-dev console-data xvfb xdotool openbox x11-utils dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,94 @@
-// TALVORIN in a window.
-#include "app/main_loop.h"
+// TALVORIN in a window: talvorin [OPTIONS]; --help lists them.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-int main() {
+#include "app/history_csv.h"
+#include "app/main_loop.h"
+#include "app/state_dump.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/numbers.h"
+#include "platform/window.h"
+
+static const char usage[] =
+    "usage: talvorin [--scale N] [--save-dir DIR] [--record FILE | --play FILE [--speed S]] "
+    "[--dump-at-exit FILE] [--help] [--version]\n";
+
+static const char help[] =
+    "TALVORIN, a string of masses and springs.\n"
+    "\n"
+    "  --scale N           the window's first size: N times 640 x 480 (1 to 8)\n"
+    "  --save-dir DIR      where F12 saves the screen (PNG) and the graphs' data (CSV)\n"
+    "  --record FILE       write the session as a replay script\n"
+    "  --play FILE         play a replay script at a human pace; any key takes over\n"
+    "  --speed S           with --play: S times the pace of the script's keys (0.1 to 10)\n"
+    "  --dump-at-exit FILE write the program's state as JSON when it ends\n"
+    "  --help, --version\n"
+    "\n"
+    "Keys of the window: F11 or Alt+Enter full screen, F12 saves the screen.\n";
+
+[[noreturn]] static void Usage() {
+  std::fputs(usage, stderr);
+  std::exit(2);
+}
+
+static bool ParseNumber(const std::string& text, double low, double high, double& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+int main(int argc, char** argv) {
+  WindowSetup setup;
+  bool speedGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--help") {
+      std::fputs(usage, stdout);
+      std::fputs(help, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("talvorin %s\n", TALVORIN_VERSION);
+      return 0;
+    }
+    const bool takesValue = option == "--scale" || option == "--save-dir" ||
+                            option == "--record" || option == "--play" || option == "--speed" ||
+                            option == "--dump-at-exit";
+    if (!takesValue || i + 1 >= argc || argv[i + 1][0] == '\0') Usage();
+    const std::string value = argv[++i];
+    double number = 0;
+    if (option == "--scale") {
+      if (!ParseNumber(value, 1, 8, number) || number != static_cast<int>(number)) Usage();
+      setup.scale = static_cast<int>(number);
+    } else if (option == "--speed") {
+      if (!ParseNumber(value, 0.1, 10, number)) Usage();
+      setup.speed = number;
+      speedGiven = true;
+    } else if (option == "--save-dir") {
+      setup.saveDirectory = value;
+    } else if (option == "--record") {
+      setup.recordPath = value;
+    } else if (option == "--play") {
+      setup.playPath = value;
+    } else {
+      setup.dumpAtExitPath = value;
+    }
+  }
+  if ((!setup.recordPath.empty() && !setup.playPath.empty()) ||
+      (speedGiven && setup.playPath.empty()))
+    Usage();
+
+  setup.stateJson = StateDumpJson;
+  setup.historiesCsv = HistoriesCsv;
+  setup.note = {settings.rowHeight / 2 + 10, Round(1.4 * settings.charWidth),
+                Round(0.4 * settings.rowHeight), settings.menuTextColor, settings.menuBarColor,
+                settings.textColor};
+  std::string error;
+  if (!SetWindowSetup(setup, error)) {
+    std::fprintf(stderr, "talvorin: %s\n", error.c_str());
+    return 2;
+  }
   RunProgram();
   return 0;
 }

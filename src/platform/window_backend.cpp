@@ -1,6 +1,11 @@
 // The SDL2 window backend: the visual page in a resizable 4:3 window, the keyboard and mouse
-// from the window's events, and the speaker as a square wave through SDL audio.
+// from the window's events, and the speaker as a square wave through SDL audio. The window's
+// own keys (full screen, saving the screen) and its sessions (recorded, played) stay here.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,11 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/palette.h"
 #include "platform/platform_core.h"
 #include "platform/letterbox.h"
+#include "platform/png_image.h"
+#include "platform/screen_note.h"
+#include "platform/session_recording.h"
+#include "platform/window.h"
 #include "platform/window_keys.h"
 
 namespace {
@@ -82,6 +93,8 @@ void SleepUntil(int64_t whenNs) {
 
 // ---- Presenting ----------------------------------------------------------------------------
 
+static void RenderNote(const SDL_Rect& target);
+
 static void Present() {
   WindowState& s = windowState;
   void* pixels = nullptr;
@@ -103,6 +116,7 @@ static void Present() {
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
+  RenderNote(target);
   SDL_RenderPresent(s.renderer);
   s.shownGeneration = VisualGeneration();
   s.damaged = false;
@@ -148,18 +162,278 @@ static void OpenAudio() {
   s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
+// ---- The desktop: the window's own keys, notes, saved screens, sessions -----------------------
+
+namespace {
+
+constexpr int defaultScaleWidth = 640;  // a step of --scale: a 4:3 window of 640 x 480
+constexpr int defaultScaleHeight = 480;
+constexpr int64_t noteShownNs = 2 * nsPerSecond;
+constexpr int64_t playStepGapNs = 150'000'000;  // a human pace between two keys of a script
+
+struct DesktopState {
+  WindowSetup setup;
+  bool fullScreen = false;
+  Window xWindow = 0;  // the window's X11 id, 0 when not on X11
+  bool windowGone = false;  // another client destroyed it
+  std::string note;         // the note over the message line, "" when none
+  int64_t noteUntilNs = 0;
+  SDL_Texture* noteTexture = nullptr;
+  int64_t lastPlayStepNs = 0;
+  int recordedButtons = 0;  // held down, while recording
+};
+
+DesktopState desktop;
+
+}  // namespace
+
+static void WriteExitFiles() {
+  FinishRecording();
+  const DesktopState& d = desktop;
+  if (d.setup.dumpAtExitPath.empty() || d.setup.stateJson == nullptr) return;
+  std::ofstream out(d.setup.dumpAtExitPath, std::ios::binary | std::ios::trunc);
+  out << d.setup.stateJson();
+  out.close();
+  if (out.fail())
+    std::fprintf(stderr, "talvorin: cannot write %s\n", d.setup.dumpAtExitPath.c_str());
+}
+
+bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
+  desktop.setup = setup;
+  if (!setup.recordPath.empty() && !StartRecording(setup.recordPath, error)) return false;
+  if (!setup.playPath.empty() && !StartPlaying(setup.playPath, error)) return false;
+  static bool registered = false;
+  if (!registered) std::atexit(WriteExitFiles);
+  registered = true;
+  return true;
+}
+
+static void ShowNote(const std::string& text) {
+  desktop.note = text;
+  desktop.noteUntilNs = NowNs() + noteShownNs;
+  if (desktop.noteTexture != nullptr) {
+    SDL_DestroyTexture(desktop.noteTexture);
+    desktop.noteTexture = nullptr;
+  }
+  windowState.damaged = true;
+}
+
+static void HideNote() {
+  if (desktop.note.empty()) return;
+  desktop.note.clear();
+  windowState.damaged = true;
+}
+
+static void ExpireNote(int64_t now) {
+  if (!desktop.note.empty() && now >= desktop.noteUntilNs) HideNote();
+}
+
+// Over the picture, in the same letterbox: the pages keep what the program drew.
+static void RenderNote(const SDL_Rect& target) {
+  DesktopState& d = desktop;
+  WindowState& s = windowState;
+  if (d.note.empty()) return;
+  if (d.noteTexture == nullptr) {
+    d.noteTexture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, screenWidth, screenHeight);
+    if (d.noteTexture == nullptr) return;
+    std::vector<uint32_t> argb(static_cast<size_t>(screenWidth) * screenHeight, 0);
+    std::vector<int> band = NotePixels(d.note, d.setup.note);
+    for (size_t i = 0; i < band.size(); ++i)
+      if (band[i] >= 0) argb[i] = argbPalette[band[i] & 15];
+    SDL_UpdateTexture(d.noteTexture, nullptr, argb.data(), screenWidth * 4);
+    SDL_SetTextureBlendMode(d.noteTexture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(d.noteTexture, SDL_ScaleModeNearest);
+  }
+  SDL_RenderCopy(s.renderer, d.noteTexture, nullptr, &target);
+}
+
+static void ToggleFullScreen() {
+  DesktopState& d = desktop;
+  d.fullScreen = !d.fullScreen;
+  SDL_SetWindowFullscreen(windowState.window, d.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  windowState.damaged = true;
+}
+
+// The pictures folder of the XDG user dirs, when it names one that exists.
+static std::string PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string file = config != nullptr && *config != '\0' ? std::string(config)
+                     : home != nullptr                    ? std::string(home) + "/.config"
+                                                          : std::string();
+  if (file.empty()) return "";
+  std::ifstream in(file + "/user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
+    std::string dir = line.substr(key.size(), line.size() - key.size() - 1);
+    if (dir.compare(0, 5, "$HOME") == 0) dir = std::string(home != nullptr ? home : "") + dir.substr(5);
+    std::error_code ignored;
+    if (!dir.empty() && std::filesystem::is_directory(dir, ignored)) return dir;
+  }
+  return "";
+}
+
+static std::string SaveFolder() {
+  if (!desktop.setup.saveDirectory.empty()) return desktop.setup.saveDirectory;
+  std::string pictures = PicturesFolder();
+  return pictures.empty() ? "." : pictures;
+}
+
+// Written beside its final name and then renamed: a file that cannot be written leaves
+// nothing half-written behind.
+static bool WriteWhole(const std::filesystem::path& path, const std::string& text,
+                       const IndexedImage* image, std::string& error) {
+  std::filesystem::path part = path;
+  part += ".part";
+  bool written = false;
+  if (image != nullptr) {
+    written = WriteIndexedPng(part.string(), *image, error);
+  } else {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    written = !out.fail();
+    if (!written) error = std::strerror(errno);
+  }
+  std::error_code ec;
+  if (written) std::filesystem::rename(part, path, ec);
+  if (written && ec) {
+    written = false;
+    error = ec.message();
+  }
+  if (!written) std::filesystem::remove(part, ec);
+  return written;
+}
+
+// F12: the visual page as an indexed PNG, and the traced histories beside it when the screen
+// shows them. The names carry the time, and no file already there is written over.
+static void SaveScreen() {
+  const std::filesystem::path folder = SaveFolder();
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "talvorin-%Y-%m-%d-%H%M%S", &local);
+  std::string base = stamp;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (int n = 2; std::filesystem::exists(folder / (base + ".png"), ec) ||
+                  std::filesystem::exists(folder / (base + ".csv"), ec);
+       ++n)
+    base = std::string(stamp) + "-" + std::to_string(n);
+  const IndexedImage image = VisualPageImage();
+  const std::string csv =
+      desktop.setup.historiesCsv != nullptr ? desktop.setup.historiesCsv() : std::string();
+  std::string error;
+  if (!WriteWhole(folder / (base + ".png"), "", &image, error)) {
+    ShowNote("Cannot save " + base + ".png: " + error);
+    return;
+  }
+  if (csv.empty()) {
+    ShowNote("Screen saved as " + base + ".png");
+  } else if (WriteWhole(folder / (base + ".csv"), csv, nullptr, error)) {
+    ShowNote("Screen and graph data saved as " + base + ".png and .csv");
+  } else {
+    ShowNote("Screen saved as " + base + ".png; cannot save .csv: " + error);
+  }
+}
+
+// The keys that belong to the window and never reach the program.
+static bool WindowKey(const SDL_KeyboardEvent& key) {
+  SDL_Keycode sym = key.keysym.sym;
+  bool altEnter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+  if (sym != SDLK_F11 && sym != SDLK_F12 && !altEnter) return false;
+  if (key.repeat) return true;
+  if (sym == SDLK_F12)
+    SaveScreen();
+  else
+    ToggleFullScreen();
+  return true;
+}
+
+static bool ModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT:
+    case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR: return true;
+    default: return false;
+  }
+}
+
+// While recording, input goes through the recorder, which gives it to the program at polls.
+static void GiveKey(int code, bool extended) {
+  if (Recording())
+    RecordKeyPress(code, extended);
+  else if (extended)
+    PushExtendedKey(code);
+  else
+    PushKeyCode(code);
+}
+
+// Another client may destroy the window; what the program then does on it fails with these.
+static int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+static int WindowXErrorHandler(Display* display, XErrorEvent* error) {
+  bool aboutTheWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (aboutTheWindow && desktop.xWindow != 0 &&
+      (desktop.windowGone || error->resourceid == desktop.xWindow)) {
+    desktop.windowGone = true;  // the program ends at the next look at the events
+    return 0;
+  }
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
+static void WatchForDestruction() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(windowState.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  desktop.xWindow = info.info.x11.window;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  previousXErrorHandler = XSetErrorHandler(WindowXErrorHandler);
+}
+
+// Without XDG_RUNTIME_DIR no Wayland display can be found, and SDL's try at one only warns
+// about it on standard error.
+static void QuietVideoDrivers(bool driverChosen) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool waylandReachable = (runtime != nullptr && *runtime != '\0') || (wayland != nullptr && *wayland == '/');
+  if (!driverChosen && !waylandReachable) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+// libasound reports a missing sound card on standard error from its own handler; the beep
+// is then silent, and nothing of it is the user's business.
+static void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+static void QuietAudioLibrary() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set != nullptr) set(AlsaQuiet);  // the library stays loaded for SDL, with its handler
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 [[noreturn]] static void EndProgram() {
-  SDL_Quit();
+  // SDL would destroy a window that is gone, and Xlib end the program for that.
+  if (!desktop.windowGone) SDL_Quit();
   std::exit(0);
 }
 
-static void MoveMouse(int windowX, int windowY) {
+static void MoveMouse(int windowX, int windowY, int& x, int& y) {
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(windowState.window, &w, &h);
-  WindowToScreen(windowX, windowY, w, h, platform.mouse.x, platform.mouse.y);
+  WindowToScreen(windowX, windowY, w, h, x, y);
+  if (Recording()) {
+    RecordMouseMotion(x, y);
+    return;
+  }
+  platform.mouse.x = x;
+  platform.mouse.y = y;
 }
 
 static int ButtonBit(uint8_t button) {
@@ -175,6 +449,14 @@ static void HandleEvent(const SDL_Event& e) {
   WindowState& s = windowState;
   switch (e.type) {
     case SDL_QUIT: EndProgram();
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+          e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+          e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow) {
+        desktop.windowGone = true;
+        EndProgram();
+      }
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: EndProgram();
@@ -186,14 +468,22 @@ static void HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN: {
+      if (WindowKey(e.key)) {
+        s.skipText = false;
+        break;
+      }
+      if (ModifierKey(e.key.keysym.sym)) break;
+      HideNote();  // a key puts the message line back
+      if (Playing()) {
+        // The user takes over; the key that says so is not the program's.
+        StopPlaying();
+        s.skipText = true;
+        break;
+      }
       PcKey key = PcKeyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
       // An Alt+letter also sends its letter as text, after its key-down.
       s.skipText = key.present;
-      if (!key.present) break;
-      if (key.extended)
-        PushExtendedKey(key.code);
-      else
-        PushKeyCode(key.code);
+      if (key.present) GiveKey(key.code, key.extended);
       break;
     }
     case SDL_TEXTINPUT:
@@ -201,19 +491,41 @@ static void HandleEvent(const SDL_Event& e) {
         s.skipText = false;
         break;
       }
-      for (char c : PcCodesFromText(e.text.text)) PushKeyCode(static_cast<unsigned char>(c));
+      if (Playing()) break;
+      for (char c : PcCodesFromText(e.text.text)) GiveKey(static_cast<unsigned char>(c), false);
       break;
-    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION: {
+      int x = 0, y = 0;
+      if (!Playing()) MoveMouse(e.motion.x, e.motion.y, x, y);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN: {
-      MoveMouse(e.button.x, e.button.y);
+      if (Playing()) {
+        StopPlaying();
+        break;
+      }
+      int x = 0, y = 0;
+      MoveMouse(e.button.x, e.button.y, x, y);
       int bit = ButtonBit(e.button.button);
+      if (Recording()) {
+        desktop.recordedButtons |= bit;
+        RecordMouseButtons(desktop.recordedButtons != 0, x, y);
+        break;
+      }
       platform.mouse.buttons |= bit;
       s.pressedUnread |= bit;
       break;
     }
     case SDL_MOUSEBUTTONUP: {
-      MoveMouse(e.button.x, e.button.y);
+      if (Playing()) break;
+      int x = 0, y = 0;
+      MoveMouse(e.button.x, e.button.y, x, y);
       int bit = ButtonBit(e.button.button);
+      if (Recording()) {
+        desktop.recordedButtons &= ~bit;
+        RecordMouseButtons(desktop.recordedButtons != 0, x, y);
+        break;
+      }
       // A click that came and went between two mouse reads is still seen pressed once.
       if (s.pressedUnread & bit)
         s.releaseLater |= bit;
@@ -227,9 +539,36 @@ static void HandleEvent(const SDL_Event& e) {
 
 static void PumpEvents(int64_t now) {
   windowState.lastPumpNs = now;
+  ExpireNote(now);
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+  if (desktop.windowGone) EndProgram();
+}
+
+// Each input poll, before anything else: a recorded session hands the program its input
+// here, a played one its script's steps, the keys and clicks at a human pace.
+static void SessionPoll(PollKind kind) {
+  WindowState& s = windowState;
+  if (!s.open) return;
+  if (Recording()) {
+    // Events first, so that a close seen at this poll ends the session before it counts.
+    PumpEvents(NowNs());
+    RecordPoll(kind);
+    return;
+  }
+  if (!Playing()) return;
+  if (PlayStepDue(kind)) {
+    int64_t due = desktop.lastPlayStepNs + int64_t(playStepGapNs / desktop.setup.speed);
+    for (int64_t now = NowNs(); Playing() && now < due; now = NowNs()) {
+      PumpEvents(now);
+      FeedTone();
+      PresentIfChanged(now);
+      SleepUntil(std::min(due, NowNs() + 5 * pumpIntervalNs));
+    }
+    desktop.lastPlayStepNs = NowNs();
+  }
+  PlayPoll(kind);
 }
 
 // ---- The backend's entry points -------------------------------------------------------------
@@ -302,6 +641,8 @@ bool BackendOpen(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  QuietVideoDrivers(driverChosen);
+  QuietAudioLibrary();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -316,8 +657,10 @@ bool BackendOpen(std::string& error) {
     error = "no display";
     return false;
   }
+  const int scale = desktop.setup.scale;
   s.window = SDL_CreateWindow("TALVORIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              defaultWindowWidth, defaultWindowHeight,
+                              scale > 0 ? scale * defaultScaleWidth : defaultWindowWidth,
+                              scale > 0 ? scale * defaultScaleHeight : defaultWindowHeight,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window != nullptr) {
     SDL_DisplayMode mode;
@@ -339,6 +682,7 @@ bool BackendOpen(std::string& error) {
 
   SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   SDL_StartTextInput();
+  WatchForDestruction();  // after the renderer, for which SDL may make the window anew
   OpenAudio();
   s.open = true;
   s.damaged = true;
@@ -358,6 +702,7 @@ void BackendClose() {
 }
 
 void BackendPoll(PollKind kind) {
+  SessionPoll(kind);
   WindowState& s = windowState;
   if (!s.open) return;
   int64_t now = NowNs();
@@ -443,9 +788,20 @@ void BackendDelay(int milliseconds) {
 }
 
 // The text screen is the terminal: the key comes from standard input, and at its end there
-// is nothing to wait for.
+// is nothing to wait for. On a terminal one key is one key: no Enter after it, no echo.
 bool BackendTextScreenKey(int& code) {
-  int c = std::getchar();
-  code = c == EOF ? 0 : c;
+  termios saved;
+  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios raw = saved;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  unsigned char c = 0;
+  ssize_t got = read(STDIN_FILENO, &c, 1);
+  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  code = got == 1 ? c : 0;
   return true;
 }
