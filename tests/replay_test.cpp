@@ -82,8 +82,10 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key F11", "line 1: unknown key name 'F11'"},
       {"key 12", "line 1: unknown key name '12'"},
       {"key \x01", "line 1: the key is not a printable character"},
-      {"key a 0", "line 1: COUNT must be a whole number from 1 to 1000000000, not '0'"},
-      {"key a -2", "line 1: COUNT must be a whole number from 1 to 1000000000, not '-2'"},
+      {"key a 0", "line 1: COUNT must be a whole number from 1 to 1000, not '0'"},
+      {"key a -2", "line 1: COUNT must be a whole number from 1 to 1000, not '-2'"},
+      {"key a 1001", "line 1: COUNT must be a whole number from 1 to 1000, not '1001'"},
+      {"key a 1000000000", "line 1: COUNT must be a whole number from 1 to 1000, not '1000000000'"},
       {"key a 2 3", "line 1: key takes a NAME and at most a COUNT"},
       {"text", "line 1: text needs a STRING"},
       {"text ", "line 1: text needs a STRING"},
@@ -93,8 +95,9 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"press 0 350", "line 1: Y must be a whole number from 0 to 349, not '350'"},
       {"release a b", "line 1: X must be a whole number from 0 to 639, not 'a'"},
       {"idle", "line 1: idle needs N"},
-      {"idle 0", "line 1: N must be a whole number from 1 to 1000000000, not '0'"},
-      {"idle 1.5", "line 1: N must be a whole number from 1 to 1000000000, not '1.5'"},
+      {"idle 0", "line 1: N must be a whole number from 1 to 100000, not '0'"},
+      {"idle 1.5", "line 1: N must be a whole number from 1 to 100000, not '1.5'"},
+      {"idle 100001", "line 1: N must be a whole number from 1 to 100000, not '100001'"},
       {"snap", "line 1: snap needs one FILE name"},
       {"snap my screen.png", "line 1: snap needs one FILE name"},
       {"snap ../x.png", "line 1: FILE must be a plain name inside the output folder, not '../x.png'"},
@@ -108,6 +111,12 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key a\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse now", "line 1: nomouse takes nothing after it"},
+      // Offending text is quoted escaped, and cut.
+      {"bo\x01gus\x7f", "line 1: unknown directive 'bo\\u0001gus\\u007f'"},
+      {"key a\n\xef\xbb\xbfkey b", "line 2: unknown directive '\\u00ef\\u00bb\\u00bfkey'"},
+      {"idle 12345678901234567890123456789012345678901234567890123456789012345",
+       "line 1: N must be a whole number from 1 to 100000, not "
+       "'123456789012345678901234567890123456789012345678901234567890...'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -174,7 +183,7 @@ TEST_F(Replay, TextGivesOneKeyPerPollAfterTheOneBlankThatFollowsTheWord) {
 
 TEST_F(Replay, MouseStepsWaitForAMouseReadAndThreeQuietPollsFollow) {
   ASSERT_TRUE(Load("press 10 20\nsnap after.png\nkey a"));
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(KeyPressed());
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(platform.mouse.buttons, 0);
   EXPECT_EQ(ReadMouse(), (MouseReading{10, 20, 1}));
   // Three polls of any kind perform nothing, not even the snap.
@@ -185,6 +194,25 @@ TEST_F(Replay, MouseStepsWaitForAMouseReadAndThreeQuietPollsFollow) {
   EXPECT_TRUE(KeyPressed());
   EXPECT_TRUE(std::filesystem::exists(OutputDir() / "after.png"));
   EXPECT_EQ(ReadKey(), 'a');
+}
+
+TEST_F(Replay, AMouseStepComesAfterThreePollsWhenTheProgramDoesNotReadTheMouse) {
+  ASSERT_TRUE(Load("move 7 8\nkey c\nclick 1 2\nkey d"));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 0);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 7);
+  EXPECT_EQ(platform.mouse.y, 8);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'c');
+  // A click while the program waits for a key: press and release, each after three polls and
+  // three quiet ones; the key waits behind them.
+  int polls = 0;
+  while (ReadKey() != 'd') ++polls;
+  EXPECT_EQ(platform.mouse.buttons, 0);
+  EXPECT_EQ(platform.mouse.x, 1);
+  EXPECT_EQ(polls, 0) << "no key but d was given";
 }
 
 TEST_F(Replay, AClickIsAPressAndThenARelease_MoveKeepsTheButtons) {
@@ -245,7 +273,7 @@ TEST_F(Replay, SnapAndDumpHappenAtTheNextPollOnceTheKeyIsTaken) {
   EXPECT_NE(dump.find("\"beeps\":"), std::string::npos);
 }
 
-TEST_F(Replay, AStepStillWaitingAfter10000PollsIsPerformedAnyway) {
+TEST_F(Replay, AStepHeldBackByAKeyNotReadIsPerformedAfter10000Polls) {
   ASSERT_TRUE(Load("key a\nkey b"));
   EXPECT_TRUE(KeyPressed());
   for (int i = 0; i < 10000; ++i) KeyPressed();
@@ -253,15 +281,11 @@ TEST_F(Replay, AStepStillWaitingAfter10000PollsIsPerformedAnyway) {
   KeyPressed();
   EXPECT_EQ(WaitingCodes(), (std::vector<int>{'a', 'b'}));
 
-  // A mouse step in a program that reads only the keyboard.
-  ASSERT_TRUE(Load("move 7 8\nkey c"));
-  for (int i = 0; i < 10000; ++i) EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(platform.mouse.x, 0);
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(platform.mouse.x, 7);
-  EXPECT_EQ(platform.mouse.y, 8);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  // A mouse step behind a key that is never read.
+  ASSERT_TRUE(Load("key a\nmove 7 8"));
   EXPECT_TRUE(KeyPressed());
+  for (int i = 0; i < 10000; ++i) EXPECT_EQ(ReadMouse(), (MouseReading{0, 0, 0}));
+  EXPECT_EQ(ReadMouse(), (MouseReading{7, 8, 0}));
 }
 
 TEST_F(Replay, NoMouseAnswersTheResetAndMouseStepsArePassedOver) {
