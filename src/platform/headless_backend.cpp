@@ -100,17 +100,16 @@ static bool IsPrintable(char c) { return c >= 32 && c <= 126; }
 
 std::string MessageExcerpt(const std::string& text, size_t length) {
   std::string out;
-  for (size_t i = 0; i < text.size() && i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsPrintable(static_cast<char>(c))) {
-      out += static_cast<char>(c);
-    } else {
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string shown(1, text[i]);
+    if (!IsPrintable(text[i])) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[i]));
+      shown = escape;
     }
+    if (out.size() + shown.size() > length) return out + "...";
+    out += shown;
   }
-  if (text.size() > length) out += "...";
   return out;
 }
 

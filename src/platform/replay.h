@@ -18,8 +18,8 @@ bool LoadReplayScriptText(const std::string& text, const std::string& outputDire
 using ReplayStateSource = std::string (*)();
 void SetReplayStateSource(ReplayStateSource source);
 
-// At most length bytes of text for a message, with every byte that is not printable ASCII
-// written as \u00XX, and "..." where it is cut.
+// Text for a message: every byte that is not printable ASCII written as \u00XX, and cut with
+// "..." before it grows longer than length characters.
 std::string MessageExcerpt(const std::string& text, size_t length);
 
 // Back to no script: polls see nothing.
