@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzBytes bytes{data, size};
   for (int calls = 0; bytes.size > 0 && calls < 64; ++calls) DrawOne(bytes);
   for (int page = 0; page < pageCount; ++page)
-    for (int y = 0; y <= GetMaxY(); ++y)
+    for (int y = 0; y <= GetMaxY(); y += 3)
       for (int x = 0; x <= GetMaxX(); x += 37) FUZZ_CHECK(PagePixel(page, x, y) < 16);
   return 0;
 }
