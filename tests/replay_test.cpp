@@ -521,28 +521,24 @@ TEST_F(Replay, OnlyARegularFileOrAPipeIsReadAsAScript) {
 
 namespace {
 
-// A folder outside the output folder, and a link to a file in it from inside.
-struct LinkedOutside {
-  std::filesystem::path outside;
-  std::filesystem::path target;
-};
+// A file outside the output folder, and a link to it from inside under name.
+std::filesystem::path OutsideFile() {
+  return OutputDir().parent_path() / (OutputDir().filename().string() + "_outside") /
+         "precious.txt";
+}
 
-LinkedOutside LinkOutOfTheOutputFolder(const std::string& name) {
-  LinkedOutside link{OutputDir().parent_path() / (OutputDir().filename().string() + "_outside"),
-                     {}};
-  std::filesystem::remove_all(link.outside);
-  std::filesystem::create_directories(link.outside);
+void LinkOutOfTheOutputFolder(const std::string& name) {
+  std::filesystem::remove_all(OutsideFile().parent_path());
+  std::filesystem::create_directories(OutsideFile().parent_path());
   std::filesystem::create_directories(OutputDir());
-  link.target = link.outside / "precious.txt";
-  std::ofstream(link.target) << "precious";
-  std::filesystem::create_symlink(link.target, OutputDir() / name);
-  return link;
+  std::ofstream(OutsideFile()) << "precious";
+  std::filesystem::create_symlink(OutsideFile(), OutputDir() / name);
 }
 
 }  // namespace
 
 TEST_F(Replay, ANameThatIsALinkAFolderOrTheScriptIsRefusedWhenTheScriptIsRead) {
-  LinkedOutside link = LinkOutOfTheOutputFolder("s.png");
+  LinkOutOfTheOutputFolder("s.png");
   std::filesystem::create_directories(OutputDir() / "folder.json");
   std::ofstream(OutputDir() / "script.txt") << "key a\ndump script.txt\n";
   std::string error;
@@ -560,7 +556,7 @@ TEST_F(Replay, ANameThatIsALinkAFolderOrTheScriptIsRefusedWhenTheScriptIsRead) {
   EXPECT_FALSE(LoadReplayScript((OutputDir() / "script.txt").string(),
                                 (OutputDir() / "out").string(), error));
   EXPECT_EQ(error, "line 2: FILE 'script.txt' cannot be written: it is the script itself");
-  EXPECT_EQ(ReadTextFile(link.target.string()), "precious");
+  EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious");
 }
 
 TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
@@ -568,20 +564,17 @@ TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
   for (const char* directive : {"snap s.png", "dump s.png"}) {
     std::filesystem::remove(OutputDir() / "s.png");
     std::filesystem::remove(OutputDir() / "first.json");
-    LinkedOutside link;
     EXPECT_EXIT(
         {
           Load(std::string("dump first.json\nkey a\n") + directive);
           KeyPressed();
-          link = LinkOutOfTheOutputFolder("s.png");
+          LinkOutOfTheOutputFolder("s.png");
           ReadKey();
           KeyPressed();
         },
         testing::ExitedWithCode(3),
         "^replay: line 3: cannot write .*/s.png: it is a symbolic link, which is not followed\n$");
-    link.target = OutputDir().parent_path() / (OutputDir().filename().string() + "_outside") /
-                  "precious.txt";
-    EXPECT_EQ(ReadTextFile(link.target.string()), "precious") << directive;
+    EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious") << directive;
     EXPECT_TRUE(std::filesystem::is_symlink(OutputDir() / "s.png")) << directive;
     EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{') << directive;
   }
