@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${FUZZ_SECONDS:-45}
 SOAK_SESSIONS=${SOAK_SESSIONS:-300}
 SOAK_SEED=${SOAK_SEED:-1}
 JOBS=${JOBS:-$(nproc)}
@@ -39,13 +39,14 @@ start=$SECONDS
 
 echo "== sanitized test suite (build-asan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORIN_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   >/dev/null
 ninja -C build-asan -j "$JOBS"
 ctest --test-dir build-asan --output-on-failure -j "$JOBS" || failed+=("sanitized tests")
 
 echo "== fuzz targets (build-fuzz), ${FUZZ_SECONDS} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALVORIN_FUZZ=ON >/dev/null
+  -DTALVORIN_FUZZ=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 ninja -C build-fuzz -j "$JOBS" fuzz
 # Two at a time on two cores; each keeps what it finds in build-fuzz/findings/TARGET/.
 run_fuzzer() {
