@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,8 +74,8 @@ using ReplayDeathTest = Replay;
 
 TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
   struct {
-    const char* script;
-    const char* error;
+    std::string script;
+    std::string error;
   } cases[] = {
       {"bogus", "line 1: unknown directive 'bogus'"},
       {"# a comment\n\nkey", "line 3: key needs a NAME"},
@@ -82,8 +83,10 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key F11", "line 1: unknown key name 'F11'"},
       {"key 12", "line 1: unknown key name '12'"},
       {"key \x01", "line 1: the key is not a printable character"},
-      {"key a 0", "line 1: COUNT must be a whole number from 1 to 1000000000, not '0'"},
-      {"key a -2", "line 1: COUNT must be a whole number from 1 to 1000000000, not '-2'"},
+      {"key a 0", "line 1: COUNT must be a whole number from 1 to 1000, not '0'"},
+      {"key a -2", "line 1: COUNT must be a whole number from 1 to 1000, not '-2'"},
+      {"key a 1001", "line 1: COUNT must be a whole number from 1 to 1000, not '1001'"},
+      {"key a 1000000000", "line 1: COUNT must be a whole number from 1 to 1000, not '1000000000'"},
       {"key a 2 3", "line 1: key takes a NAME and at most a COUNT"},
       {"text", "line 1: text needs a STRING"},
       {"text ", "line 1: text needs a STRING"},
@@ -93,8 +96,9 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"press 0 350", "line 1: Y must be a whole number from 0 to 349, not '350'"},
       {"release a b", "line 1: X must be a whole number from 0 to 639, not 'a'"},
       {"idle", "line 1: idle needs N"},
-      {"idle 0", "line 1: N must be a whole number from 1 to 1000000000, not '0'"},
-      {"idle 1.5", "line 1: N must be a whole number from 1 to 1000000000, not '1.5'"},
+      {"idle 0", "line 1: N must be a whole number from 1 to 100000, not '0'"},
+      {"idle 1.5", "line 1: N must be a whole number from 1 to 100000, not '1.5'"},
+      {"idle 100001", "line 1: N must be a whole number from 1 to 100000, not '100001'"},
       {"snap", "line 1: snap needs one FILE name"},
       {"snap my screen.png", "line 1: snap needs one FILE name"},
       {"snap ../x.png", "line 1: FILE must be a plain name inside the output folder, not '../x.png'"},
@@ -108,6 +112,15 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key a\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse now", "line 1: nomouse takes nothing after it"},
+      // Offending text is quoted escaped, and cut.
+      {"bo\x01gus\x7f", "line 1: unknown directive 'bo\\u0001gus\\u007f'"},
+      {"key a\n\xef\xbb\xbfkey b", "line 2: unknown directive '\\u00ef\\u00bb\\u00bfkey'"},
+      {"idle 12345678901234567890123456789012345678901234567890123456789012345",
+       "line 1: N must be a whole number from 1 to 100000, not "
+       "'123456789012345678901234567890123456789012345678901234567890...'"},
+      {std::string("key a\n") + std::string(100, '\xff'),
+       "line 2: unknown directive '\\u00ff\\u00ff\\u00ff\\u00ff\\u00ff\\u00ff\\u00ff\\u00ff"
+       "\\u00ff\\u00ff...'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -174,7 +187,7 @@ TEST_F(Replay, TextGivesOneKeyPerPollAfterTheOneBlankThatFollowsTheWord) {
 
 TEST_F(Replay, MouseStepsWaitForAMouseReadAndThreeQuietPollsFollow) {
   ASSERT_TRUE(Load("press 10 20\nsnap after.png\nkey a"));
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(KeyPressed());
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(platform.mouse.buttons, 0);
   EXPECT_EQ(ReadMouse(), (MouseReading{10, 20, 1}));
   // Three polls of any kind perform nothing, not even the snap.
@@ -185,6 +198,25 @@ TEST_F(Replay, MouseStepsWaitForAMouseReadAndThreeQuietPollsFollow) {
   EXPECT_TRUE(KeyPressed());
   EXPECT_TRUE(std::filesystem::exists(OutputDir() / "after.png"));
   EXPECT_EQ(ReadKey(), 'a');
+}
+
+TEST_F(Replay, AMouseStepComesAfterThreePollsWhenTheProgramDoesNotReadTheMouse) {
+  ASSERT_TRUE(Load("move 7 8\nkey c\nclick 1 2\nkey d"));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 0);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(platform.mouse.x, 7);
+  EXPECT_EQ(platform.mouse.y, 8);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'c');
+  // A click while the program waits for a key: press and release, each after three polls and
+  // three quiet ones; the key waits behind them.
+  int polls = 0;
+  while (ReadKey() != 'd') ++polls;
+  EXPECT_EQ(platform.mouse.buttons, 0);
+  EXPECT_EQ(platform.mouse.x, 1);
+  EXPECT_EQ(polls, 0) << "no key but d was given";
 }
 
 TEST_F(Replay, AClickIsAPressAndThenARelease_MoveKeepsTheButtons) {
@@ -245,7 +277,7 @@ TEST_F(Replay, SnapAndDumpHappenAtTheNextPollOnceTheKeyIsTaken) {
   EXPECT_NE(dump.find("\"beeps\":"), std::string::npos);
 }
 
-TEST_F(Replay, AStepStillWaitingAfter10000PollsIsPerformedAnyway) {
+TEST_F(Replay, AStepHeldBackByAKeyNotReadIsPerformedAfter10000Polls) {
   ASSERT_TRUE(Load("key a\nkey b"));
   EXPECT_TRUE(KeyPressed());
   for (int i = 0; i < 10000; ++i) KeyPressed();
@@ -253,15 +285,11 @@ TEST_F(Replay, AStepStillWaitingAfter10000PollsIsPerformedAnyway) {
   KeyPressed();
   EXPECT_EQ(WaitingCodes(), (std::vector<int>{'a', 'b'}));
 
-  // A mouse step in a program that reads only the keyboard.
-  ASSERT_TRUE(Load("move 7 8\nkey c"));
-  for (int i = 0; i < 10000; ++i) EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(platform.mouse.x, 0);
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(platform.mouse.x, 7);
-  EXPECT_EQ(platform.mouse.y, 8);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(KeyPressed());
+  // A mouse step behind a key that is never read.
+  ASSERT_TRUE(Load("key a\nmove 7 8"));
   EXPECT_TRUE(KeyPressed());
+  for (int i = 0; i < 10000; ++i) EXPECT_EQ(ReadMouse(), (MouseReading{0, 0, 0}));
+  EXPECT_EQ(ReadMouse(), (MouseReading{7, 8, 0}));
 }
 
 TEST_F(Replay, NoMouseAnswersTheResetAndMouseStepsArePassedOver) {
@@ -375,7 +403,8 @@ TEST_F(ReplayDeathTest, AFileThatCannotBeWrittenStopsTheReplayWithCode3) {
           ReadKey();
           KeyPressed();
         },
-        testing::ExitedWithCode(3), "replay: line 2: cannot write .*plain_file/out/");
+        testing::ExitedWithCode(3),
+        "^replay: line 2: cannot write .*plain_file/out/.*: Not a directory\n$");
   }
 }
 
@@ -426,4 +455,167 @@ TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
       << run.errors;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(std::filesystem::exists(OutputDir() / "malformed" / "start.png"));
+}
+
+// ---- Bounds and files ----------------------------------------------------------------------
+
+TEST_F(Replay, AScriptBeyondItsBoundsIsRefusedWhole) {
+  std::string idles;
+  for (int i = 0; i < 10; ++i) idles += "idle 100000\n";
+  std::string dumps;
+  for (int i = 0; i <= 1000; ++i) dumps += "dump d" + std::to_string(i) + ".json\n";
+  const std::string longName(256, 'n');
+  struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {idles, ""},
+      {idles + "key a", "line 11: the script asks for more than 1000000 key presses, text "
+                        "characters and idle rounds"},
+      {"text " + std::string(995, 'x'), ""},
+      {"text " + std::string(996, 'x'), "line 1: longer than 1000 characters"},
+      {"# " + std::string(2000, '#'), "line 1: longer than 1000 characters"},
+      {dumps, "line 1001: more than 1000 snap and dump files"},
+      {std::string(1024 * 1024 + 1, '\n'), "the script is longer than 1048576 bytes"},
+      {"snap " + longName,
+       "line 1: FILE '" + longName.substr(0, 60) +
+           "...' is longer than the 255 bytes that the output folder's file system takes"},
+      {"dump " + longName.substr(1), ""},
+      {"\xef\xbb\xbfkey a", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(LoadReplayScriptText(c.script, OutputDir().string(), error), c.error.empty())
+        << c.script.substr(0, 40);
+    EXPECT_EQ(error, c.error) << c.script.substr(0, 40);
+  }
+}
+
+TEST_F(Replay, ATextIsPlayedOneCharacterAPollFromOneStep) {
+  const std::string text(995, 'q');
+  ASSERT_TRUE(Load("text " + text + "\nkey Esc"));
+  std::string typed;
+  for (size_t i = 0; i < text.size(); ++i) typed += static_cast<char>(ReadKey());
+  EXPECT_EQ(typed, text);
+  EXPECT_EQ(ReadKey(), 27);
+}
+
+TEST_F(Replay, OnlyARegularFileOrAPipeIsReadAsAScript) {
+  std::filesystem::create_directories(OutputDir());
+  std::ofstream(OutputDir() / "big.txt") << std::string(1024 * 1024 + 1, '#');
+  struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {OutputDir().string(), "cannot read the script: Is a directory"},
+      {"/dev/zero", "cannot read the script: not a regular file or pipe"},
+      {"/dev/null", "cannot read the script: not a regular file or pipe"},
+      {(OutputDir() / "big.txt").string(), "the script is longer than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadReplayScript(c.path, OutputDir().string(), error)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
+namespace {
+
+// A file outside the output folder, and a link to it from inside under name.
+std::filesystem::path OutsideFile() {
+  return OutputDir().parent_path() / (OutputDir().filename().string() + "_outside") /
+         "precious.txt";
+}
+
+void LinkOutOfTheOutputFolder(const std::string& name) {
+  std::filesystem::remove_all(OutsideFile().parent_path());
+  std::filesystem::create_directories(OutsideFile().parent_path());
+  std::filesystem::create_directories(OutputDir());
+  std::ofstream(OutsideFile()) << "precious";
+  std::filesystem::create_symlink(OutsideFile(), OutputDir() / name);
+}
+
+}  // namespace
+
+TEST_F(Replay, ANameThatIsALinkAFolderOrTheScriptIsRefusedWhenTheScriptIsRead) {
+  LinkOutOfTheOutputFolder("s.png");
+  std::filesystem::create_directories(OutputDir() / "folder.json");
+  std::ofstream(OutputDir() / "script.txt") << "key a\ndump script.txt\n";
+  std::string error;
+  EXPECT_FALSE(LoadReplayScriptText("snap s.png", OutputDir().string(), error));
+  EXPECT_EQ(error, "line 1: FILE 's.png' cannot be written: it is a symbolic link, which is not "
+                   "followed");
+  EXPECT_FALSE(LoadReplayScriptText("key a\ndump folder.json", OutputDir().string(), error));
+  EXPECT_EQ(error, "line 2: FILE 'folder.json' cannot be written: it is a folder");
+  EXPECT_FALSE(
+      LoadReplayScript((OutputDir() / "script.txt").string(), OutputDir().string(), error));
+  EXPECT_EQ(error, "line 2: FILE 'script.txt' cannot be written: it is the script itself");
+  // A hard link to the script is the script too.
+  std::filesystem::create_directories(OutputDir() / "out");
+  std::filesystem::create_hard_link(OutputDir() / "script.txt", OutputDir() / "out" / "script.txt");
+  EXPECT_FALSE(LoadReplayScript((OutputDir() / "script.txt").string(),
+                                (OutputDir() / "out").string(), error));
+  EXPECT_EQ(error, "line 2: FILE 'script.txt' cannot be written: it is the script itself");
+  EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious");
+}
+
+TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
+  std::filesystem::create_directories(OutputDir());
+  for (const char* directive : {"snap s.png", "dump s.png"}) {
+    std::filesystem::remove(OutputDir() / "s.png");
+    std::filesystem::remove(OutputDir() / "first.json");
+    EXPECT_EXIT(
+        {
+          Load(std::string("dump first.json\nkey a\n") + directive);
+          KeyPressed();
+          LinkOutOfTheOutputFolder("s.png");
+          ReadKey();
+          KeyPressed();
+        },
+        testing::ExitedWithCode(3),
+        "^replay: line 3: cannot write .*/s.png: it is a symbolic link, which is not followed\n$");
+    EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious") << directive;
+    EXPECT_TRUE(std::filesystem::is_symlink(OutputDir() / "s.png")) << directive;
+    EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{') << directive;
+  }
+}
+
+TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) {
+  std::filesystem::create_directories(OutputDir());
+  std::ofstream(OutputDir() / "d.json") << std::string(100000, 'o');
+  ASSERT_TRUE(Load("dump d.json\nsnap s.png\nsnap s.png\nkey a"));
+  ASSERT_TRUE(KeyPressed());
+  std::string dump = ReadTextFile((OutputDir() / "d.json").string());
+  EXPECT_EQ(dump.front(), '{');
+  EXPECT_EQ(dump.find('o' + std::string(9, 'o')), std::string::npos);
+  IndexedImage image;
+  std::string error;
+  EXPECT_TRUE(ReadIndexedPng((OutputDir() / "s.png").string(), image, error)) << error;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(OutputDir()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"d.json", "s.png"}));
+}
+
+TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir);
+  auto run = [&dir](const std::string& input, const std::string& script) {
+    const std::string command = input + std::string(REPLAY_EXECUTABLE) + " " + script + " " +
+                                dir.string() + " >/dev/null 2>" + (dir / "err.txt").string();
+    int status = std::system(command.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          ReadTextFile((dir / "err.txt").string()));
+  };
+  auto [folderCode, folderErrors] = run("", dir.string());
+  EXPECT_EQ(folderCode, 2);
+  EXPECT_EQ(folderErrors, dir.string() + ": cannot read the script: Is a directory\n");
+  auto [zeroCode, zeroErrors] = run("", "/dev/zero");
+  EXPECT_EQ(zeroCode, 2);
+  EXPECT_EQ(zeroErrors, "/dev/zero: cannot read the script: not a regular file or pipe\n");
+  auto [pipeCode, pipeErrors] = run("printf 'dump piped.json\\n' | ", "/dev/stdin");
+  EXPECT_EQ(pipeCode, 0) << pipeErrors;
+  EXPECT_EQ(pipeErrors, "script ended\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
 }

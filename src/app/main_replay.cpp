@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   SetReplayStateSource(StateDumpJson);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
-    std::cerr << argv[1] << ": " << error << "\n";
+    std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";
     return 2;
   }
   RunProgram();

@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/palette.h"
 #include "platform/platform_core.h"
@@ -37,7 +39,7 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
   }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    error = path + ": cannot be written";
+    error = path + ": cannot be written: " + std::strerror(errno);
     return false;
   }
   PngErrorText pngError = {""};
@@ -68,9 +70,52 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::st
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {
-    error = path + ": cannot be written";
+    error = path + ": cannot be written: " + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+static void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+static void PngFlushNothing(png_structp) {}
+
+bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+    error = "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " with " + std::to_string(image.pixels.size()) + " pixels";
+    return false;
+  }
+  bytes.clear();
+  PngErrorText pngError = {""};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError,
+                                            PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = pngError.text;
+    return false;
+  }
+  png_set_write_fn(png, &bytes, PngAppend, PngFlushNothing);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  png_set_PLTE(png, info, colours, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 

@@ -2,10 +2,12 @@
 // the executable (or a test) selects the headless backend as well.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-// Reads a script; on a malformed line false, with "line N: what is wrong" in error. Files
-// that the script names are written in outputDirectory.
+// Reads a script; on a malformed line false, with "line N: what is wrong" in error, and on a
+// script that cannot be read or is beyond the bounds false with the reason. Files that the
+// script names are written in outputDirectory.
 bool LoadReplayScript(const std::string& path, const std::string& outputDirectory,
                       std::string& error);
 bool LoadReplayScriptText(const std::string& text, const std::string& outputDirectory,
@@ -15,6 +17,10 @@ bool LoadReplayScriptText(const std::string& text, const std::string& outputDire
 // program's own writer here, so that the platform names nothing above it.
 using ReplayStateSource = std::string (*)();
 void SetReplayStateSource(ReplayStateSource source);
+
+// Text for a message: every byte that is not printable ASCII written as \u00XX, and cut with
+// "..." before it grows longer than length characters.
+std::string MessageExcerpt(const std::string& text, size_t length);
 
 // Back to no script: polls see nothing.
 void UnloadReplayScript();

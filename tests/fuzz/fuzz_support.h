@@ -1,0 +1,30 @@
+// What the fuzz targets share: the headless screen started once, and a check that stops the
+// run where a rule the code promises is broken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// The toolkit as the program opens it, on the headless backend with no script.
+void StartFuzzToolkit();
+
+#define FUZZ_CHECK(condition)                                                         \
+  do {                                                                                \
+    if (!(condition)) {                                                               \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #condition);    \
+      std::abort();                                                                   \
+    }                                                                                 \
+  } while (false)
+
+// Reads the fuzzer's bytes from the front: small whole numbers and the rest as text.
+struct FuzzBytes {
+  const uint8_t* data;
+  size_t size;
+};
+
+int TakeByte(FuzzBytes& bytes);           // 0 when none is left
+int TakeInt16(FuzzBytes& bytes);          // -32768 to 32767
+std::string TakeText(FuzzBytes& bytes, size_t length);
