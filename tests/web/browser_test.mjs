@@ -322,6 +322,17 @@ function Differences(actual, expected, compare) {
   return count;
 }
 
+// A fresh page, once the program waits at its first screen: keys pressed before the program
+// has started would go nowhere.
+async function OpenProgram(browser, baseUrl, errors) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(PageHelpers, palette);
+  await page.goto(baseUrl);
+  await page.evaluate(() => window.talvorinTest.Settled());
+  return page;
+}
+
 async function RunSession(browser, baseUrl, session, results) {
   const folder = path.join(options.out, session.name);
   fs.rmSync(folder, { recursive: true, force: true });
@@ -330,12 +341,11 @@ async function RunSession(browser, baseUrl, session, results) {
   fs.writeFileSync(script, ReplayScript(session));
   execFileSync(options.replay, [script, path.join(folder, 'expected')], { stdio: 'pipe' });
 
-  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  if (process.env.TALVORIN_TEST_VERBOSE) page.on('console', (m) => console.log('page:', m.text()));
-  await page.addInitScript(PageHelpers, palette);
-  await page.goto(baseUrl);
+  if (process.env.TALVORIN_TEST_VERBOSE) console.log('session', session.name);
+  const page = await OpenProgram(browser, baseUrl, errors);
+  // The program has shown its first screen; the first snap, if it comes first, is of that.
+  await page.evaluate(() => window.talvorinTest.Arm(0));
   let group = [];  // the inputs since the last snap
   for (const step of session.steps) {
     const [word, name] = step.split(' ');
@@ -374,6 +384,48 @@ async function RunSession(browser, baseUrl, session, results) {
   await page.close();
 }
 
+// Over 2 s of a run, the frames drawn and the frames the browser's requestAnimationFrame gave.
+async function CheckPacing(browser, baseUrl, results) {
+  const errors = [];
+  const page = await OpenProgram(browser, baseUrl, errors);
+  await page.keyboard.press('G');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  const counts = await page.evaluate(() => new Promise((resolve) => {
+    const drawnBefore = window.talvorinTest.Frames();
+    const start = performance.now();
+    let given = 0;
+    function Count() {
+      ++given;
+      if (performance.now() - start < 2000) requestAnimationFrame(Count);
+      else resolve({ drawn: window.talvorinTest.Frames() - drawnBefore, given });
+    }
+    requestAnimationFrame(Count);
+  }));
+  const ok = counts.given > 0 && Math.abs(counts.drawn - counts.given) <= 0.1 * counts.given && errors.length === 0;
+  results.push({ label: 'pacing', ok, why: `${counts.drawn} frames drawn, ${counts.given} given by requestAnimationFrame ${errors.join('; ')}` });
+  console.log(`pacing: ${counts.drawn} frames drawn, ${counts.given} animation frames in 2 s`);
+  await page.close();
+}
+
+// Quit ends the program and says so over the canvas.
+async function CheckQuit(browser, baseUrl, results) {
+  const errors = [];
+  const page = await OpenProgram(browser, baseUrl, errors);
+  await page.keyboard.press('Q');
+  await page.keyboard.press('Enter');  // the options screen comes once first
+  let ended = true;
+  try {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: settleTimeoutMs });
+  } catch {
+    ended = false;
+  }
+  const text = ended ? await page.locator('#ended').innerText() : '';
+  const ok = ended && text.includes('TALVORIN has ended') && errors.length === 0;
+  results.push({ label: 'quit', ok, why: `ended shown: ${ended}, text "${text}" ${errors.join('; ')}` });
+  await page.close();
+}
+
 async function Main() {
   const server = await Serve(options.web);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
@@ -387,6 +439,8 @@ async function Main() {
   const results = [];
   try {
     for (const session of sessions) await RunSession(browser, baseUrl, session, results);
+    await CheckPacing(browser, baseUrl, results);
+    await CheckQuit(browser, baseUrl, results);
   } finally {
     await browser.close();
     server.close();
