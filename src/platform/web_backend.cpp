@@ -1,0 +1,434 @@
+// The web page backend: the visual page in a 640 x 350 canvas, letterboxed into the page's
+// screen area; the keyboard and mouse from the page's events; the speaker through Web Audio.
+// The program's blocking loops stay as they are: built with Asyncify, each wait yields to the
+// browser (a short sleep at an idle poll, the next animation frame at a page flip).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/letterbox.h"
+#include "platform/palette.h"
+#include "platform/pc_keys.h"
+#include "platform/platform_core.h"
+
+namespace {
+
+// Wall time that one input poll finding nothing takes on average, and the least sleep that
+// pays for such polls: the same pace as the window's, so that the input cursor blinks about
+// three times a second and a wait wakes the page a few hundred times a second.
+constexpr double idlePollMs = 0.085;
+constexpr double idleSleepMs = 4;
+// The longest the program may run without giving the page a turn, whatever it does.
+constexpr double longestBusyMs = 100;
+constexpr double refreshMs = 1000.0 / 60;  // drawing outside page flips is shown at most this often
+constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
+
+struct WebState {
+  bool open = false;
+  uint64_t shownGeneration = 0;
+  bool damaged = true;
+  double lastPresentMs = -1e9;
+  double lastYieldMs = 0;
+  double idleClockMs = 0;  // where the pace of idle polls has got to
+  int pressedUnread = 0;   // buttons that went down since the last mouse read
+  int releaseLater = 0;    // of those, the ones already up again
+  bool leftAltDown = false;
+  int hertz = 0;
+  // The page's status: key presses and button changes seen, and idle polls since the last
+  // input event.
+  long inputEvents = 0;
+  long idlePollsSinceInput = 0;
+  WindowRect area = {0, 0, 0, 0};  // the screen area in the page, in CSS pixels
+};
+
+WebState webState;
+
+constexpr uint32_t Rgba(Rgb c) {
+  // Canvas pixels are bytes R, G, B, A in memory: little-endian words A B G R.
+  return 0xFF000000u | (uint32_t(c.b) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.r);
+}
+
+constexpr uint32_t rgbaPalette[16] = {
+    Rgba(palette[0]),  Rgba(palette[1]),  Rgba(palette[2]),  Rgba(palette[3]),
+    Rgba(palette[4]),  Rgba(palette[5]),  Rgba(palette[6]),  Rgba(palette[7]),
+    Rgba(palette[8]),  Rgba(palette[9]),  Rgba(palette[10]), Rgba(palette[11]),
+    Rgba(palette[12]), Rgba(palette[13]), Rgba(palette[14]), Rgba(palette[15]),
+};
+
+uint32_t canvasPixels[screenWidth * screenHeight];
+
+}  // namespace
+
+// ---- The page's side -----------------------------------------------------------------------
+
+EM_JS(int, WebOpenCanvas, (int width, int height), {
+  var canvas = document.getElementById('screen-canvas');
+  if (!canvas) return 0;
+  canvas.width = width;
+  canvas.height = height;
+  var context = canvas.getContext('2d', {alpha: false});
+  if (!context) return 0;
+  context.imageSmoothingEnabled = false;
+  Module.talvorinContext = context;
+  return 1;
+});
+
+EM_JS(void, WebPutPixels, (const uint32_t* pixels, int width, int height), {
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+  Module.talvorinContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+EM_JS(void, WebAreaRect, (int* rect), {
+  var area = document.getElementById('screen-area');
+  var r = area.getBoundingClientRect();
+  HEAP32[rect >> 2] = Math.round(r.left);
+  HEAP32[(rect >> 2) + 1] = Math.round(r.top);
+  HEAP32[(rect >> 2) + 2] = area.clientWidth;
+  HEAP32[(rect >> 2) + 3] = area.clientHeight;
+});
+
+EM_JS(void, WebPlaceCanvas, (int x, int y, int w, int h), {
+  var style = document.getElementById('screen-canvas').style;
+  style.left = x + 'px';
+  style.top = y + 'px';
+  style.width = w + 'px';
+  style.height = h + 'px';
+});
+
+EM_JS(void, WebShowCursor, (int shown), {
+  document.getElementById('screen-area').style.cursor = shown ? 'default' : 'none';
+});
+
+// Browsers start sound only in answer to the user: the context is made or woken at a key or
+// a click.
+EM_JS(void, WebWakeAudio, (), {
+  var Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return;
+  if (!Module.talvorinAudio) Module.talvorinAudio = {context: new Context(), oscillator: null};
+  if (Module.talvorinAudio.context.state === 'suspended') Module.talvorinAudio.context.resume();
+});
+
+EM_JS(void, WebTone, (int hertz, double gain), {
+  var audio = Module.talvorinAudio;
+  if (!audio) return;
+  if (audio.oscillator) {
+    audio.oscillator.stop();
+    audio.oscillator.disconnect();
+    audio.oscillator = null;
+  }
+  if (hertz <= 0) return;
+  var oscillator = audio.context.createOscillator();
+  var level = audio.context.createGain();
+  oscillator.type = 'square';
+  oscillator.frequency.value = hertz;
+  level.gain.value = gain;
+  oscillator.connect(level);
+  level.connect(audio.context.destination);
+  oscillator.start();
+  audio.oscillator = oscillator;
+});
+
+EM_ASYNC_JS(void, WebWaitForFrame, (), {
+  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+// What the page (and a test driving it) can follow: frames shown and, at each idle sleep,
+// how many idle polls have passed since the last input event.
+EM_JS(void, WebReportFrame, (), {
+  Module.talvorinFrames = (Module.talvorinFrames || 0) + 1;
+});
+
+EM_JS(void, WebReportIdle, (double idlePolls, double inputEvents), {
+  if (Module.onTalvorinIdle) Module.onTalvorinIdle(idlePolls, inputEvents);
+});
+
+// ---- Presenting and yielding ---------------------------------------------------------------
+
+static void Present() {
+  WebState& s = webState;
+  int page = VisualPage();
+  for (int y = 0; y < screenHeight; ++y) {
+    const uint8_t* row = PageRow(page, y);
+    uint32_t* out = canvasPixels + y * screenWidth;
+    for (int x = 0; x < screenWidth; ++x) out[x] = rgbaPalette[row[x] & 15];
+  }
+  WebPutPixels(canvasPixels, screenWidth, screenHeight);
+  s.shownGeneration = VisualGeneration();
+  s.damaged = false;
+  s.lastPresentMs = emscripten_get_now();
+}
+
+static bool PageChanged() {
+  return webState.damaged || VisualGeneration() != webState.shownGeneration;
+}
+
+// Drawing outside page flips: shown when it changed, at most once per refresh.
+static void PresentIfChanged(double now) {
+  if (PageChanged() && now - webState.lastPresentMs >= refreshMs) Present();
+}
+
+// Gives the page its turn: the events that came meanwhile are handled by the callbacks below.
+static void Sleep(double milliseconds) {
+  WebState& s = webState;
+  if (PageChanged()) Present();  // what the program waits with is on the screen
+  WebReportIdle(double(s.idlePollsSinceInput), double(s.inputEvents));
+  emscripten_sleep(milliseconds > 0 ? static_cast<unsigned>(milliseconds + 0.5) : 0);
+  s.lastYieldMs = emscripten_get_now();
+}
+
+// ---- Events --------------------------------------------------------------------------------
+
+// Key presses and button changes count; a move only restarts the idle count.
+static void NoteInput(bool counted = true) {
+  if (counted) ++webState.inputEvents;
+  webState.idlePollsSinceInput = 0;
+}
+
+static KeyId KeyIdFromCode(const char* code) {
+  struct Named {
+    const char* code;
+    KeyId key;
+  };
+  static constexpr Named named[] = {
+      {"Enter", KeyId::enter},           {"NumpadEnter", KeyId::enter},
+      {"Escape", KeyId::escape},         {"Backspace", KeyId::backspace},
+      {"Tab", KeyId::tab},               {"Home", KeyId::home},
+      {"ArrowUp", KeyId::up},            {"PageUp", KeyId::pageUp},
+      {"ArrowLeft", KeyId::left},        {"ArrowRight", KeyId::right},
+      {"End", KeyId::end},               {"ArrowDown", KeyId::down},
+      {"PageDown", KeyId::pageDown},     {"Insert", KeyId::insert},
+      {"Delete", KeyId::del},            {"NumpadDecimal", KeyId::keypadPeriod},
+      {"BracketLeft", KeyId::leftBracket}, {"Backslash", KeyId::backslash},
+      {"BracketRight", KeyId::rightBracket},
+  };
+  for (const Named& n : named)
+    if (std::strcmp(code, n.code) == 0) return n.key;
+  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
+    return KeyId(int(KeyId::letterA) + (code[3] - 'A'));
+  if (std::strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && code[7] == '\0')
+    return KeyId(int(KeyId::keypad0) + (code[6] - '0'));
+  if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+    int n = code[1] - '0';
+    if (code[2] == '0' && code[3] == '\0' && n == 1) n = 10;
+    else if (code[2] != '\0') return KeyId::other;  // F11 and above
+    return KeyId(int(KeyId::f1) + n - 1);
+  }
+  return KeyId::other;
+}
+
+// One character, as the key's name gives it: a name of several characters ("Shift", "Dead")
+// types nothing.
+static bool IsOneCharacter(const char* utf8) {
+  unsigned char c = static_cast<unsigned char>(utf8[0]);
+  size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return c != 0 && std::strlen(utf8) == length;
+}
+
+static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  WebState& s = webState;
+  WebWakeAudio();
+  if (std::strcmp(e->code, "AltLeft") == 0) s.leftAltDown = true;
+  KeyId id = KeyIdFromCode(e->code);
+  // The keypad's keys name digits when Num Lock is on, cursor keys when it is off.
+  bool numLock = id >= KeyId::keypad0 && id <= KeyId::keypadPeriod && IsOneCharacter(e->key);
+  KeyModifiers modifiers = {e->shiftKey != 0, e->ctrlKey != 0, e->altKey && s.leftAltDown,
+                            numLock};
+  PcKey key = PcKeyFor(id, modifiers);
+  if (key.present) {
+    NoteInput();
+    if (key.extended)
+      PushExtendedKey(key.code);
+    else
+      PushKeyCode(key.code);
+    return EM_TRUE;  // the page's own meaning of the key (help, focus, back) is not wanted
+  }
+  // Browser shortcuts stay the browser's; AltGr (Ctrl with Alt) types characters.
+  if (modifiers.alt || e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
+  if (!IsOneCharacter(e->key)) return EM_FALSE;
+  std::string codes = PcCodesFromText(e->key);
+  if (codes.empty()) return EM_FALSE;
+  NoteInput();
+  for (char c : codes) PushKeyCode(static_cast<unsigned char>(c));
+  return EM_TRUE;
+}
+
+static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (std::strcmp(e->code, "AltLeft") == 0) webState.leftAltDown = false;
+  return EM_FALSE;
+}
+
+static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  webState.leftAltDown = false;
+  return EM_FALSE;
+}
+
+static void UpdateLayout() {
+  WebState& s = webState;
+  int rect[4] = {0, 0, 0, 0};
+  WebAreaRect(rect);
+  s.area = {rect[0], rect[1], rect[2], rect[3]};
+  WindowRect r = LetterboxRect(s.area.w, s.area.h);
+  WebPlaceCanvas(r.x, r.y, r.w, r.h);
+}
+
+static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  UpdateLayout();
+  return EM_FALSE;
+}
+
+static void MoveMouse(const EmscriptenMouseEvent* e) {
+  const WindowRect& a = webState.area;
+  WindowToScreen(int(e->clientX) - a.x, int(e->clientY) - a.y, a.w, a.h, platform.mouse.x,
+                 platform.mouse.y);
+}
+
+static int ButtonBit(unsigned short button) {
+  switch (button) {
+    case 0: return 1;  // left
+    case 2: return 2;  // right
+    case 1: return 4;  // middle
+    default: return 0;
+  }
+}
+
+static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+  NoteInput(false);
+  MoveMouse(e);
+  return EM_FALSE;
+}
+
+static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
+  WebState& s = webState;
+  WebWakeAudio();
+  NoteInput();
+  MoveMouse(e);
+  int bit = ButtonBit(e->button);
+  platform.mouse.buttons |= bit;
+  s.pressedUnread |= bit;
+  return EM_TRUE;  // no text selection, no focus change
+}
+
+static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
+  WebState& s = webState;
+  NoteInput();
+  MoveMouse(e);
+  int bit = ButtonBit(e->button);
+  // A click that came and went between two mouse reads is still seen pressed once.
+  if (s.pressedUnread & bit)
+    s.releaseLater |= bit;
+  else
+    platform.mouse.buttons &= ~bit;
+  return EM_FALSE;
+}
+
+// ---- The backend's entry points -------------------------------------------------------------
+
+bool BackendOpen(std::string& error) {
+  WebState& s = webState;
+  if (s.open) return true;
+  if (!WebOpenCanvas(screenWidth, screenHeight)) {
+    error = "no canvas";
+    return false;
+  }
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, nullptr, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback(window, nullptr, EM_TRUE, OnKeyUp);
+  emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnBlur);
+  emscripten_set_resize_callback(window, nullptr, EM_FALSE, OnResize);
+  // Moves and releases anywhere in the page: a drag that leaves the screen area still ends.
+  emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, OnMouseMove);
+  emscripten_set_mousedown_callback("#screen-area", nullptr, EM_TRUE, OnMouseDown);
+  emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, OnMouseUp);
+  UpdateLayout();
+  WebShowCursor(platform.mouse.cursorShown);
+  s.open = true;
+  s.damaged = true;
+  s.lastYieldMs = s.idleClockMs = emscripten_get_now();
+  return true;
+}
+
+void BackendClose() {
+  WebState& s = webState;
+  if (!s.open) return;
+  emscripten_html5_remove_all_event_listeners();
+  WebTone(0, 0);
+  Present();
+  WebShowCursor(1);
+  s = WebState{};
+}
+
+void BackendPoll(PollKind kind) {
+  WebState& s = webState;
+  if (!s.open) return;
+  MouseState before = platform.mouse;
+  int release = s.releaseLater & ~s.pressedUnread;
+  platform.mouse.buttons &= ~release;
+  s.releaseLater &= ~release;
+  // The read that follows this poll reports the buttons as they are now.
+  if (kind == PollKind::mouseRead) s.pressedUnread = 0;
+  double now = emscripten_get_now();
+  PresentIfChanged(now);
+
+  // A mouse read finds nothing when the mouse has not changed, whatever keys wait unread: a
+  // wait for a click must not spin because a key was pressed meanwhile.
+  bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
+                      platform.mouse.buttons != before.buttons;
+  bool idle = !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
+  if (!idle) {
+    s.idlePollsSinceInput = 0;
+    if (now - s.lastYieldMs >= longestBusyMs) Sleep(0);
+    return;
+  }
+  ++s.idlePollsSinceInput;
+  if (kind == PollKind::keyRead) {
+    // A blocking read counts nothing, so it need not keep a pace.
+    Sleep(idleSleepMs);
+    return;
+  }
+  // After work between polls (drawing, a frame) the pace starts afresh instead of racing to
+  // catch up.
+  if (s.idleClockMs < now - 2 * idleSleepMs) s.idleClockMs = now;
+  s.idleClockMs += idlePollMs;
+  if (s.idleClockMs - now >= idleSleepMs)
+    Sleep(s.idleClockMs - now);
+  else if (now - s.lastYieldMs >= longestBusyMs)
+    Sleep(0);
+}
+
+void BackendPageShown() {
+  WebState& s = webState;
+  if (!s.open) return;
+  Present();
+  WebReportFrame();
+  WebWaitForFrame();
+  s.lastYieldMs = emscripten_get_now();
+}
+
+void BackendCursor(bool shown) {
+  if (webState.open) WebShowCursor(shown);
+}
+
+void BackendTone(int hertz) {
+  WebState& s = webState;
+  int wanted = hertz > 0 ? hertz : 0;
+  if (wanted == s.hertz) return;
+  s.hertz = wanted;
+  WebTone(wanted, toneGain);
+}
+
+void BackendDelay(int milliseconds) {
+  double end = emscripten_get_now() + milliseconds;
+  for (double now = emscripten_get_now(); now < end; now = emscripten_get_now()) {
+    if (webState.open) PresentIfChanged(now);
+    emscripten_sleep(static_cast<unsigned>(end - now + 0.5));
+  }
+  webState.lastYieldMs = emscripten_get_now();
+}
+
+// A page has no text screen to read a key from: there is nothing to wait for.
+bool BackendTextScreenKey(int& code) {
+  code = 0;
+  return true;
+}

@@ -1,0 +1,454 @@
+// TALVORIN's web page in Debian's Chromium, headless: whole sessions driven with real keyboard
+// and mouse events, the canvas compared pixel for pixel with the replay's snapshot of the same
+// session at the same point; and the animation's pace against the display's.
+//
+// node browser_test.mjs --web BUILD_WEB_DIR --replay TALVORIN_REPLAY --out OUTPUT_DIR
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const name of ['web', 'replay', 'out']) {
+  if (!options[name]) {
+    console.error('usage: node browser_test.mjs --web DIR --replay EXE --out DIR');
+    process.exit(2);
+  }
+}
+for (const file of ['index.html', 'talvorin.js', 'talvorin.wasm']) {
+  if (!fs.existsSync(path.join(options.web, file))) {
+    console.error(`${path.join(options.web, file)} is missing: build the page with tools/build_web.sh`);
+    process.exit(1);
+  }
+}
+fs.mkdirSync(options.out, { recursive: true });
+
+const settleTimeoutMs = 20000;
+const screenWidth = 640;
+const screenHeight = 350;
+const palette = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+
+// ---- Indexed PNG files: the replay's snapshots in, the canvas out ----------------------------
+
+function ReadIndexedPng(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8;
+  let width = 0, height = 0, depth = 0, type = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const kind = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      type = body[9];
+    } else if (kind === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  if (type !== 3 || depth !== 8) throw new Error(`${file}: not an 8-bit indexed PNG`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const pixels = new Uint8Array(width * height);
+  const stride = width;
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = new Uint8Array(stride);
+    for (let x = 0; x < stride; ++x) {
+      const a = x > 0 ? row[x - 1] : 0, b = previous[x], c = x > 0 ? previous[x - 1] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[x] = (line[x] + predictor) & 0xFF;
+    }
+    pixels.set(row, y * width);
+    previous = row;
+  }
+  return { width, height, pixels };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function Crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+function Chunk(kind, body) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(body.length, 0);
+  head.write(kind, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(Crc32(Buffer.concat([head.subarray(4), body])), 0);
+  return Buffer.concat([head, body, crc]);
+}
+
+function WriteIndexedPng(file, image) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(image.width, 0);
+  header.writeUInt32BE(image.height, 4);
+  header[8] = 8;
+  header[9] = 3;
+  const raw = Buffer.alloc((image.width + 1) * image.height);
+  for (let y = 0; y < image.height; ++y)
+    raw.set(image.pixels.subarray(y * image.width, (y + 1) * image.width), y * (image.width + 1) + 1);
+  fs.writeFileSync(file, Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+    Chunk('IHDR', header),
+    Chunk('PLTE', Buffer.from(palette.flat())),
+    Chunk('IDAT', zlib.deflateSync(raw)),
+    Chunk('IEND', Buffer.alloc(0)),
+  ]));
+}
+
+// ---- The page, served on 127.0.0.1 ---------------------------------------------------------
+
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+function Serve(folder) {
+  folder = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function ChromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const candidate of ['/usr/bin/chromium', '/usr/bin/chromium-browser'])
+    if (fs.existsSync(candidate)) return candidate;
+  throw new Error('no chromium found (install Debian\'s chromium, or set CHROMIUM)');
+}
+
+// Page-side helpers, put in before the page's own scripts: the canvas as colour numbers,
+// captured at the program's first idle sleep after the input the test gave it.
+function PageHelpers(paletteRgb) {
+  const settleAfterIdlePolls = 40;
+  const state = { idle: 0, inputs: 0, want: null };
+  function NewWant(after) {
+    const want = { after, done: false };
+    want.promise = new Promise((resolve) => { want.resolve = resolve; });
+    return want;
+  }
+  state.want = NewWant(-1);
+  function Capture() {
+    const canvas = document.getElementById('screen-canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const colours = new Map(paletteRgb.map((c, i) => [(c[0] << 16) | (c[1] << 8) | c[2], i]));
+    const pixels = new Array(canvas.width * canvas.height);
+    for (let i = 0; i < pixels.length; ++i) {
+      const colour = colours.get((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+      pixels[i] = colour === undefined ? 255 : colour;
+    }
+    return { width: canvas.width, height: canvas.height, pixels };
+  }
+  window.talvorinTest = {
+    // The next capture waits for this many more input events (the first one for none).
+    Arm(events) { state.want = NewWant(state.inputs + events - 1); },
+    Settled() { return state.want.promise; },
+    Frames() { return window.Module.talvorinFrames || 0; },
+  };
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    set(module) {
+      module.onTalvorinIdle = (idlePolls, inputEvents) => {
+        state.idle = idlePolls;
+        state.inputs = inputEvents;
+        const want = state.want;
+        if (!want.done && inputEvents > want.after && idlePolls >= settleAfterIdlePolls) {
+          want.done = true;
+          want.resolve(Capture());
+        }
+      };
+      Object.defineProperty(window, 'Module', { value: module, writable: true, configurable: true });
+    },
+  });
+}
+
+// ---- Sessions ------------------------------------------------------------------------------
+// Each step is one line of a replay script and the same input in the browser. `run MS` lets an
+// animation go: in the replay it is a number of idle polls, one frame each, in the browser
+// that much time.
+
+const playwrightKeys = {
+  Esc: 'Escape', ShiftTab: 'Shift+Tab', Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown',
+  Left: 'ArrowLeft', Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert',
+  Del: 'Delete',
+};
+
+// The run display for the data screen's first values: the insides of its panels, where the
+// animation draws (how many frames ran depends on when Esc arrived), and the titles inside
+// them, which must be there in the browser too unless the animation drew over them.
+const cartoonInside = [64, 209, 607, 314];
+const timeGraphInsides = [[65, 36, 287, 173], [352, 36, 574, 173]];
+const timeGraphTitles = [
+  { box: [148, 52, 202, 58], colour: 7, covers: [15] },  // "Mass #2"
+  { box: [431, 52, 493, 58], colour: 7, covers: [15] },  // "Mass #10"
+];
+const energyInside = [65, 36, 606, 174];  // the bars stand on the axis
+const energyTitles = [
+  { box: [191, 52, 317, 59], colour: 9, covers: [14] },  // "Potential energy"
+  { box: [367, 52, 477, 59], colour: 14, covers: [9] },  // "Kinetic energy"
+];
+const timeGraphsRun = { masks: [...timeGraphInsides, cartoonInside], titles: timeGraphTitles };
+
+const sessions = [
+  {
+    name: 'screens',
+    steps: [
+      'snap start', 'key F1', 'snap banner', 'key Space', 'key H', 'snap options_first',
+      'text 2', 'key Tab', 'text 1', 'snap options_typed', 'key Enter', 'snap menu_help',
+      'key Space', 'key S', 'text 30', 'key Tab', 'text 0.02', 'key ShiftTab', 'snap data_typed',
+    ],
+  },
+  {
+    name: 'time_graphs',
+    steps: ['key G', 'key Enter', 'run 1000', 'key Esc', 'snap run', 'key V', 'click 176 100',
+            'snap values'],
+    compare: { run: timeGraphsRun, values: timeGraphsRun },
+  },
+  {
+    name: 'energy_bars',
+    steps: ['key O', 'key Tab', 'text 1', 'key Enter', 'key Enter', 'key G', 'run 1000',
+            'key Esc', 'snap run'],
+    compare: { run: { masks: [energyInside, cartoonInside], titles: energyTitles } },
+  },
+];
+
+function ReplayScript(session) {
+  const lines = [];
+  for (const step of session.steps) {
+    const [word, ...rest] = step.split(' ');
+    if (word === 'snap') lines.push(`snap ${rest[0]}.png`);
+    else if (word === 'run') lines.push(`idle ${Math.round(Number(rest[0]) / 50)}`);
+    else if (word === 'click') lines.push(`move ${rest[0]} ${rest[1]}`, step);
+    else lines.push(step);
+  }
+  return lines.join('\n') + '\n';
+}
+
+async function ScreenToPage(page, x, y) {
+  const r = await page.locator('#screen-canvas').boundingBox();
+  return [r.x + (x + 0.5) * r.width / screenWidth, r.y + (y + 0.5) * r.height / screenHeight];
+}
+
+async function PerformInBrowser(page, step) {
+  const [word, ...rest] = step.split(' ');
+  if (word === 'key') {
+    const name = rest[0];
+    for (let i = 0; i < Number(rest[1] || 1); ++i) await page.keyboard.press(playwrightKeys[name] || name);
+  } else if (word === 'text') {
+    await page.keyboard.type(step.slice(5));
+  } else if (word === 'click') {
+    const [x, y] = await ScreenToPage(page, Number(rest[0]), Number(rest[1]));
+    // From elsewhere, so that the move to the point is an event of its own.
+    await page.mouse.move(x > 10 ? x - 10 : x + 10, y);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.up();
+  } else if (word === 'run') {
+    await page.waitForTimeout(Number(rest[0]));
+  } else {
+    throw new Error(`unknown step ${step}`);
+  }
+}
+
+// The events the backend counts for a step: one per key press or typed character, and a
+// click's press and release (moves count for none).
+function InputEvents(step) {
+  const [word, ...rest] = step.split(' ');
+  if (word === 'key') return Number(rest[1] || 1);
+  if (word === 'text') return step.length - 5;
+  if (word === 'click') return 2;
+  return 0;
+}
+
+function Masked(masks, x, y) {
+  return masks.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2);
+}
+
+// Pixels that differ outside the masked rectangles, and title pixels missing inside them.
+function Differences(actual, expected, compare) {
+  if (actual.width !== expected.width || actual.height !== expected.height) return -1;
+  const masks = compare.masks || [];
+  let count = 0;
+  for (let y = 0; y < expected.height; ++y)
+    for (let x = 0; x < expected.width; ++x) {
+      const i = y * expected.width + x;
+      if (actual.pixels[i] !== expected.pixels[i] && !Masked(masks, x, y)) ++count;
+    }
+  for (const title of compare.titles || []) {
+    const [x1, y1, x2, y2] = title.box;
+    let drawn = 0;
+    for (let y = y1; y <= y2; ++y)
+      for (let x = x1; x <= x2; ++x) {
+        const i = y * expected.width + x;
+        if (expected.pixels[i] !== title.colour) continue;
+        ++drawn;
+        if (actual.pixels[i] !== title.colour && !title.covers.includes(actual.pixels[i])) ++count;
+      }
+    if (drawn === 0) ++count;  // the expected image must show the title it is checked for
+  }
+  return count;
+}
+
+// A fresh page, once the program waits at its first screen: keys pressed before the program
+// has started would go nowhere.
+async function OpenProgram(browser, baseUrl, errors) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(PageHelpers, palette);
+  await page.goto(baseUrl);
+  await page.evaluate(() => window.talvorinTest.Settled());
+  return page;
+}
+
+async function RunSession(browser, baseUrl, session, results) {
+  const folder = path.join(options.out, session.name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  const script = path.join(folder, 'session.replay');
+  fs.writeFileSync(script, ReplayScript(session));
+  execFileSync(options.replay, [script, path.join(folder, 'expected')], { stdio: 'pipe' });
+
+  const errors = [];
+  if (process.env.TALVORIN_TEST_VERBOSE) console.log('session', session.name);
+  const page = await OpenProgram(browser, baseUrl, errors);
+  // The program has shown its first screen; the first snap, if it comes first, is of that.
+  await page.evaluate(() => window.talvorinTest.Arm(0));
+  let group = [];  // the inputs since the last snap
+  for (const step of session.steps) {
+    const [word, name] = step.split(' ');
+    if (word !== 'snap') {
+      group.push(step);
+      continue;
+    }
+    if (group.length > 0) {
+      await page.evaluate((n) => window.talvorinTest.Arm(n), group.reduce((n, s) => n + InputEvents(s), 0));
+      for (const input of group) await PerformInBrowser(page, input);
+      group = [];
+    }
+    if (process.env.TALVORIN_TEST_VERBOSE) console.log('waiting for', step);
+    const actual = await page.evaluate((ms) => Promise.race([window.talvorinTest.Settled(),
+      new Promise((resolve) => setTimeout(() => resolve(null), ms))]), settleTimeoutMs);
+    if (actual === null) {
+      await page.screenshot({ path: path.join(folder, `${name}.timeout.png`) });
+      results.push({ label: `${session.name}/${name}`, ok: false,
+                     why: `the program did not settle within ${settleTimeoutMs} ms; see ${folder}/${name}.timeout.png` });
+      break;
+    }
+    const compare = (session.compare && session.compare[name]) || {};
+    const expected = ReadIndexedPng(path.join(folder, 'expected', `${name}.png`));
+    actual.pixels = Uint8Array.from(actual.pixels);
+    const differing = Differences(actual, expected, compare);
+    const label = `${session.name}/${name}`;
+    if (differing === 0) {
+      results.push({ label, ok: true });
+    } else {
+      WriteIndexedPng(path.join(folder, `${name}.actual.png`), actual);
+      fs.copyFileSync(path.join(folder, 'expected', `${name}.png`), path.join(folder, `${name}.expected.png`));
+      results.push({ label, ok: false, why: `${differing} pixels differ; see ${folder}/${name}.actual.png and .expected.png` });
+    }
+  }
+  if (errors.length) results.push({ label: `${session.name}/page errors`, ok: false, why: errors.join('; ') });
+  await page.close();
+}
+
+// Over 2 s of a run, the frames drawn and the frames the browser's requestAnimationFrame gave.
+async function CheckPacing(browser, baseUrl, results) {
+  const errors = [];
+  const page = await OpenProgram(browser, baseUrl, errors);
+  await page.keyboard.press('G');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  const counts = await page.evaluate(() => new Promise((resolve) => {
+    const drawnBefore = window.talvorinTest.Frames();
+    const start = performance.now();
+    let given = 0;
+    function Count() {
+      ++given;
+      if (performance.now() - start < 2000) requestAnimationFrame(Count);
+      else resolve({ drawn: window.talvorinTest.Frames() - drawnBefore, given });
+    }
+    requestAnimationFrame(Count);
+  }));
+  const ok = counts.given > 0 && Math.abs(counts.drawn - counts.given) <= 0.1 * counts.given && errors.length === 0;
+  results.push({ label: 'pacing', ok, why: `${counts.drawn} frames drawn, ${counts.given} given by requestAnimationFrame ${errors.join('; ')}` });
+  console.log(`pacing: ${counts.drawn} frames drawn, ${counts.given} animation frames in 2 s`);
+  await page.close();
+}
+
+// Quit ends the program and says so over the canvas.
+async function CheckQuit(browser, baseUrl, results) {
+  const errors = [];
+  const page = await OpenProgram(browser, baseUrl, errors);
+  await page.keyboard.press('Q');
+  await page.keyboard.press('Enter');  // the options screen comes once first
+  let ended = true;
+  try {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: settleTimeoutMs });
+  } catch {
+    ended = false;
+  }
+  const text = ended ? await page.locator('#ended').innerText() : '';
+  const ok = ended && text.includes('TALVORIN has ended') && errors.length === 0;
+  results.push({ label: 'quit', ok, why: `ended shown: ${ended}, text "${text}" ${errors.join('; ')}` });
+  await page.close();
+}
+
+async function Main() {
+  const server = await Serve(options.web);
+  const baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  // Playwright starts it with a new empty profile of its own, and without the sandbox.
+  const browser = await chromium.launch({
+    executablePath: ChromiumPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const results = [];
+  try {
+    for (const session of sessions) await RunSession(browser, baseUrl, session, results);
+    await CheckPacing(browser, baseUrl, results);
+    await CheckQuit(browser, baseUrl, results);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  for (const r of results) console.log(`${r.ok ? 'ok  ' : 'FAIL'} ${r.label}${r.ok ? '' : ': ' + r.why}`);
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+await Main();
