@@ -130,7 +130,9 @@ void PutTitle(int position, const std::string& text) {
     default: placed = false; break;
   }
   SetTextStyle(settings.graphFont, direction, settings.graphCharSize);
-  if (placed) OutTextXY(x, y, text.substr(0, 80));
+  // A copy only of a title too long to show whole: a copy of a longer text takes heap memory.
+  if (placed && text.size() <= 80) OutTextXY(x, y, text);
+  if (placed && text.size() > 80) OutTextXY(x, y, text.substr(0, 80));
   SetTextJustify(leftText, topText);
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
 }

@@ -62,16 +62,28 @@ static inline void Plot(int64_t x, int64_t y, uint8_t c) {
   SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
 }
 
-// Screen coordinates on the screen, sx1 <= sx2.
-static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
-  uint8_t* row = &pages.pixels[pages.active][sy][0];
-  for (int sx = sx1; sx <= sx2; ++sx) {
-    if (row[sx] != c) {
-      std::memset(row + sx, c, sx2 - sx + 1);
-      pages.changed = true;
-      return;
-    }
+// Whether n bytes from p all hold c, eight at a time.
+static bool AllBytesAre(const uint8_t* p, size_t n, uint8_t c) {
+  const uint64_t pattern = c * uint64_t{0x0101010101010101};
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    differ |= word ^ pattern;
   }
+  for (; i < n; ++i) differ |= p[i] ^ c;
+  return differ == 0;
+}
+
+// Screen coordinates on the screen, sx1 <= sx2. Whether pixels changed matters only for the
+// page on show, and only until the first one does.
+static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
+  uint8_t* from = &pages.pixels[pages.active][sy][sx1];
+  const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
+  if (pages.active == pages.visual && !pages.changed && !AllBytesAre(from, n, c))
+    pages.changed = true;
+  std::memset(from, c, n);
 }
 
 // A row of pixels from x1 to x2 inclusive (x1 <= x2), drawing-area coordinates; clipped.
@@ -113,8 +125,9 @@ static void Column(int64_t x, int64_t y1, int64_t y2, uint8_t c) {
 // round(k * minor / major), halves away from the start; the line is always walked from the
 // end with the smaller major coordinate, so that a line and its reverse are the same pixels.
 // Only the steps within the clip rectangle's span of the major axis are walked, so far-off
-// end points cost nothing; the walk's start is found by one wide division.
-static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
+// end points cost nothing; the walk's start is found by one wide division. End points may lie
+// beyond int's range, as those that shapes derive from far-off arguments do.
+static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   if (y1 == y2) {
     Span(std::min(x1, x2), std::max(x1, x2), y1, c);
     return;
@@ -123,7 +136,7 @@ static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
     Column(x1, std::min(y1, y2), std::max(y1, y2), c);
     return;
   }
-  int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  int64_t dx = x2 - x1, dy = y2 - y1;
   bool xMajor = std::llabs(dx) >= std::llabs(dy);
   // The major axis as (a, b): a the major coordinate, b the minor one.
   int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
@@ -326,9 +339,14 @@ void FillPoly(int pointCount, const PointType* points) {
   yMin = std::max<int64_t>(yMin, pages.clipTop - pages.areaTop);
   yMax = std::min<int64_t>(yMax, pages.clipBottom - pages.areaTop);
   uint8_t fill = FillColour();
-  std::vector<double> crossings;
+  // A row crosses each edge at most once. The heap is taken only for polygons with more
+  // points than the program ever draws.
+  double nearby[16];
+  std::vector<double> far;
+  if (pointCount > 16) far.resize(pointCount);
+  double* crossings = pointCount > 16 ? far.data() : nearby;
   for (int64_t y = yMin; y <= yMax; ++y) {
-    crossings.clear();
+    int count = 0;
     for (int i = 0; i < pointCount; ++i) {
       PointType a = points[i];
       PointType b = points[(i + 1) % pointCount];
@@ -337,11 +355,11 @@ void FillPoly(int pointCount, const PointType* points) {
       if (y < a.y || y >= b.y) continue;
       // In reals: differences of far-off points need not fit an int.
       double dy = static_cast<double>(y) - a.y;
-      crossings.push_back(a.x + dy * (static_cast<double>(b.x) - a.x) /
-                                    (static_cast<double>(b.y) - a.y));
+      crossings[count++] =
+          a.x + dy * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
     }
-    std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+    std::sort(crossings, crossings + count);
+    for (int i = 0; i + 1 < count; i += 2) {
       double from = std::ceil(crossings[i]);
       double to = std::floor(crossings[i + 1]);
       if (from > to) continue;
@@ -376,89 +394,104 @@ void Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
   FillRectangle(x1, y1, x2, y2, FillColour());
   DrawRectangle(x1, y1, x2, y2, c);
   if (depth != 0) {
-    int up = depth * 3 / 4;
-    DrawLine(x2, y2, x2 + depth, y2 - up, c);
-    DrawLine(x2 + depth, y2 - up, x2 + depth, y1 - up, c);
+    // In 64 bits: far-off corners and depths reach beyond int.
+    const int64_t d = depth;
+    const int64_t up = d * 3 / 4;
+    DrawLine(x2, y2, x2 + d, y2 - up, c);
+    DrawLine(x2 + d, y2 - up, x2 + d, y1 - up, c);
     if (top) {
-      DrawLine(x2, y1, x2 + depth, y1 - up, c);
-      DrawLine(x2 + depth, y1 - up, x1 + depth, y1 - up, c);
-      DrawLine(x1 + depth, y1 - up, x1, y1, c);
+      DrawLine(x2, y1, x2 + d, y1 - up, c);
+      DrawLine(x2 + d, y1 - up, x1 + d, y1 - up, c);
+      DrawLine(x1 + d, y1 - up, x1, y1, c);
     }
   }
   EndDrawing();
 }
 
-// Midpoint ellipse. The outline's points are found for one quadrant; each row of the ellipse
-// is filled out to the outline point farthest from the centre, then the outline is drawn over
-// the fill. A radius of 0 gives a line, both 0 a point.
-struct Quadrant {
-  std::vector<PointType> outline;  // offsets from the centre, x and y >= 0
-  std::vector<int> halfWidth;      // per row offset: the largest x offset of the outline
+// Midpoint ellipse. The walk finds the outline's points of one quadrant, offsets from the
+// centre, row by row from the top: y never grows and x never shrinks along it, so the last
+// point it finds on a row is the one farthest from the centre. Each row of the ellipse is
+// filled out to that point, then a second walk draws the outline over the fill. The midpoint
+// tests are kept at four times their value so that they stay integers.
+struct EllipseWalk {
+  int64_t a2, b2;
+  int64_t x, y;
+  int64_t d;
+  bool steep;  // past the point where the slope is -1: stepping down, sometimes across
 };
 
-static void AddOutlinePoint(Quadrant& q, int64_t px, int64_t py) {
-  q.outline.push_back({static_cast<int>(px), static_cast<int>(py)});
-  q.halfWidth[py] = std::max(q.halfWidth[py], static_cast<int>(px));
+static EllipseWalk StartEllipseWalk(int64_t a, int64_t b) {
+  return {a * a, b * b, 0, b, 4 * b * b - 4 * a * a * b + a * a, false};
 }
 
-// The midpoint tests are kept at four times their value so that they stay integers.
-static Quadrant EllipseQuadrant(int64_t a, int64_t b) {
-  Quadrant q;
-  q.halfWidth.assign(b + 1, -1);
-  int64_t a2 = a * a, b2 = b * b;
-  int64_t x = 0, y = b;
-  // Region 1, the slope shallower than -1: step across, sometimes down.
-  int64_t d = 4 * b2 - 4 * a2 * b + a2;
-  while (b2 * x < a2 * y) {
-    AddOutlinePoint(q, x, y);
-    ++x;
-    if (d < 0) {
-      d += 4 * b2 * (2 * x + 1);
-    } else {
-      --y;
-      d += 4 * b2 * (2 * x + 1) - 8 * a2 * y;
+// The next outline point into (px, py); false when the quadrant is done.
+static bool NextEllipsePoint(EllipseWalk& w, int64_t& px, int64_t& py) {
+  if (!w.steep) {
+    if (w.b2 * w.x < w.a2 * w.y) {
+      px = w.x;
+      py = w.y;
+      ++w.x;
+      if (w.d < 0) {
+        w.d += 4 * w.b2 * (2 * w.x + 1);
+      } else {
+        --w.y;
+        w.d += 4 * w.b2 * (2 * w.x + 1) - 8 * w.a2 * w.y;
+      }
+      return true;
     }
+    w.steep = true;
+    w.d = w.b2 * (2 * w.x + 1) * (2 * w.x + 1) + 4 * w.a2 * (w.y - 1) * (w.y - 1) -
+          4 * w.a2 * w.b2;
   }
-  // Region 2, steeper: step down, sometimes across.
-  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
-  while (y >= 0) {
-    AddOutlinePoint(q, x, y);
-    --y;
-    if (d > 0) {
-      d += 4 * a2 - 8 * a2 * y;
-    } else {
-      ++x;
-      d += 8 * b2 * x - 8 * a2 * y + 4 * a2;
-    }
+  if (w.y < 0) return false;
+  px = w.x;
+  py = w.y;
+  --w.y;
+  if (w.d > 0) {
+    w.d += 4 * w.a2 - 8 * w.a2 * w.y;
+  } else {
+    ++w.x;
+    w.d += 8 * w.b2 * w.x - 8 * w.a2 * w.y + 4 * w.a2;
   }
-  return q;
+  return true;
 }
 
-// Radii beyond the classic library's 16-bit range are taken as its largest value, which keeps
-// the quadrant's tables small.
+// The rows dy above and below the centre (x, y), out to halfWidth on both sides.
+static void EllipseRows(int64_t x, int64_t y, int64_t halfWidth, int64_t dy, uint8_t fill) {
+  Span(x - halfWidth, x + halfWidth, y + dy, fill);
+  if (dy != 0) Span(x - halfWidth, x + halfWidth, y - dy, fill);
+}
+
+// Radii beyond the classic library's 16-bit range are taken as its largest value. A radius of
+// 0 gives a line, both 0 a point; its ends, like every sum here, are taken in 64 bits.
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
-  int a = static_cast<int>(std::min<int64_t>(std::llabs(xRadius), 32767));
-  int b = static_cast<int>(std::min<int64_t>(std::llabs(yRadius), 32767));
+  const int64_t a = std::min<int64_t>(std::llabs(xRadius), 32767);
+  const int64_t b = std::min<int64_t>(std::llabs(yRadius), 32767);
+  const int64_t cx = x, cy = y;
   BeginDrawing();
   uint8_t c = static_cast<uint8_t>(pages.color);
   if (a == 0 || b == 0) {
-    DrawLine(x - a, y - b, x + a, y + b, c);
+    DrawLine(cx - a, cy - b, cx + a, cy + b, c);
     EndDrawing();
     return;
   }
-  Quadrant q = EllipseQuadrant(a, b);
   uint8_t fill = FillColour();
-  for (int dy = 0; dy <= b; ++dy) {
-    int w = q.halfWidth[dy];
-    if (w < 0) continue;
-    Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} + dy, fill);
-    if (dy != 0) Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} - dy, fill);
+  int64_t px, py;
+  EllipseWalk w = StartEllipseWalk(a, b);
+  NextEllipsePoint(w, px, py);
+  int64_t rowY = py, rowX = px;
+  while (NextEllipsePoint(w, px, py)) {
+    if (py != rowY) EllipseRows(cx, cy, rowX, rowY, fill);
+    rowY = py;
+    rowX = px;
   }
-  for (PointType p : q.outline) {
-    Plot(int64_t{x} + p.x, int64_t{y} + p.y, c);
-    Plot(int64_t{x} - p.x, int64_t{y} + p.y, c);
-    Plot(int64_t{x} + p.x, int64_t{y} - p.y, c);
-    Plot(int64_t{x} - p.x, int64_t{y} - p.y, c);
+  EllipseRows(cx, cy, rowX, rowY, fill);
+  w = StartEllipseWalk(a, b);
+  while (NextEllipsePoint(w, px, py)) {
+    Plot(cx + px, cy + py, c);
+    Plot(cx - px, cy + py, c);
+    Plot(cx + px, cy - py, c);
+    Plot(cx - px, cy - py, c);
   }
   EndDrawing();
 }
