@@ -2,6 +2,7 @@
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
 // drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -194,9 +195,13 @@ static void DrawRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
 static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int64_t top = std::max<int64_t>(y1, pages.clipTop - pages.areaTop);
-  int64_t bottom = std::min<int64_t>(y2, pages.clipBottom - pages.areaTop);
-  for (int64_t y = top; y <= bottom; ++y) Span(x1, x2, y, c);
+  int64_t top = std::max<int64_t>(pages.areaTop + y1, pages.clipTop);
+  int64_t bottom = std::min<int64_t>(pages.areaTop + y2, pages.clipBottom);
+  int64_t left = std::max<int64_t>(pages.areaLeft + x1, pages.clipLeft);
+  int64_t right = std::min<int64_t>(pages.areaLeft + x2, pages.clipRight);
+  if (left > right) return;
+  for (int64_t sy = top; sy <= bottom; ++sy)
+    ScreenSpan(static_cast<int>(left), static_cast<int>(right), static_cast<int>(sy), c);
 }
 
 // ---- Start and settings ----------------------------------------------------------------
@@ -349,14 +354,16 @@ void FillPoly(int pointCount, const PointType* points) {
     int count = 0;
     for (int i = 0; i < pointCount; ++i) {
       PointType a = points[i];
-      PointType b = points[(i + 1) % pointCount];
+      PointType b = points[i + 1 < pointCount ? i + 1 : 0];
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       if (y < a.y || y >= b.y) continue;
-      // In reals: differences of far-off points need not fit an int.
+      // In reals: differences of far-off points need not fit an int. An upright edge is
+      // crossed where it stands, as the quotient of 0 would say.
       double dy = static_cast<double>(y) - a.y;
       crossings[count++] =
-          a.x + dy * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+          a.x == b.x ? a.x
+                     : a.x + dy * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
     }
     std::sort(crossings, crossings + count);
     for (int i = 0; i + 1 < count; i += 2) {
@@ -536,21 +543,34 @@ void OutTextXY(int x, int y, const std::string& text) {
   int64_t left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
   int64_t top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
   uint8_t c = static_cast<uint8_t>(pages.color);
+  // Locals throughout: a store through the byte pointer could otherwise alias every field.
+  const int64_t originX = pages.areaLeft, originY = pages.areaTop;
+  const int64_t clipLeft = pages.clipLeft, clipRight = pages.clipRight;
+  const int64_t clipTop = pages.clipTop, clipBottom = pages.clipBottom;
+  uint8_t* page = &pages.pixels[pages.active][0][0];
+  bool changed = false;
   BeginDrawing();
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = glyphs[static_cast<unsigned char>(text[i])];
     int along = static_cast<int>(i) * 8 * s;  // the character's start along the reading line
     for (int gy = 0; gy < 8; ++gy) {
-      for (int gx = 0; gx < 8; ++gx) {
-        if (!(glyph[gy] & (0x80 >> gx))) continue;
+      // Only the font pixels that are set, lowest bit first: most of a glyph is blank.
+      for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) {
+        const int gx = 7 - std::countr_zero(bits);
         // The top-left pixel of the font pixel's block on the screen.
-        int64_t bx = vertical ? left + gy * s : left + along + gx * s;
-        int64_t by = vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s;
-        for (int dy = 0; dy < s; ++dy)
-          for (int dx = 0; dx < s; ++dx) Plot(bx + dx, by + dy, c);
+        int64_t bx = originX + (vertical ? left + gy * s : left + along + gx * s);
+        int64_t by = originY + (vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s);
+        for (int64_t sy = std::max(by, clipTop); sy <= std::min(by + s - 1, clipBottom); ++sy) {
+          for (int64_t sx = std::max(bx, clipLeft); sx <= std::min(bx + s - 1, clipRight); ++sx) {
+            uint8_t& p = page[sy * screenWidth + sx];
+            changed |= p != c;
+            p = c;
+          }
+        }
       }
     }
   }
+  pages.changed |= changed;
   EndDrawing();
 }
 
