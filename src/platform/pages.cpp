@@ -63,6 +63,30 @@ static inline void Plot(int64_t x, int64_t y, uint8_t c) {
   SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
 }
 
+// The clip rectangle and the active page in locals, for operations that plot many single
+// pixels: a store through the byte pointer could otherwise alias every field of pages.
+struct Plotter {
+  int64_t originX, originY;  // the drawing area's corner on the screen
+  int64_t clipLeft, clipTop, clipRight, clipBottom;
+  uint8_t* page;
+  bool changed;
+};
+
+static Plotter StartPlotter() {
+  return {pages.areaLeft, pages.areaTop, pages.clipLeft, pages.clipTop, pages.clipRight,
+          pages.clipBottom, &pages.pixels[pages.active][0][0], false};
+}
+
+// Screen coordinates; clipped.
+static inline void PlotScreen(Plotter& p, int64_t sx, int64_t sy, uint8_t c) {
+  if (sx < p.clipLeft || sx > p.clipRight || sy < p.clipTop || sy > p.clipBottom) return;
+  uint8_t& pixel = p.page[sy * screenWidth + sx];
+  p.changed |= pixel != c;
+  pixel = c;
+}
+
+static void FinishPlotter(const Plotter& p) { pages.changed |= p.changed; }
+
 // Whether n bytes from p all hold c, eight at a time.
 static bool AllBytesAre(const uint8_t* p, size_t n, uint8_t c) {
   const uint64_t pattern = c * uint64_t{0x0101010101010101};
@@ -155,11 +179,15 @@ static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) 
   int64_t kFirst = std::max<int64_t>(0, low - a1);
   int64_t kLast = std::min<int64_t>(da, high - a1);
   if (kFirst > kLast) return;
-  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder.
+  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder;
+  // a walk from step 0 needs no division.
   int64_t twoDa = 2 * da;
-  __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
-  int64_t q = static_cast<int64_t>(start / twoDa);
-  int64_t r = static_cast<int64_t>(start % twoDa);
+  int64_t q = 0, r = da;
+  if (kFirst != 0) {
+    __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
+    q = static_cast<int64_t>(start / twoDa);
+    r = static_cast<int64_t>(start % twoDa);
+  }
   // The walk in screen coordinates: the major axis is already within the clip rectangle.
   int64_t aOrigin = xMajor ? pages.areaLeft : pages.areaTop;
   int64_t bOrigin = xMajor ? pages.areaTop : pages.areaLeft;
@@ -365,7 +393,8 @@ void FillPoly(int pointCount, const PointType* points) {
           a.x == b.x ? a.x
                      : a.x + dy * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
     }
-    std::sort(crossings, crossings + count);
+    if (count == 2 && crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+    if (count > 2) std::sort(crossings, crossings + count);
     for (int i = 0; i + 1 < count; i += 2) {
       double from = std::ceil(crossings[i]);
       double to = std::floor(crossings[i + 1]);
@@ -493,13 +522,16 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
     rowX = px;
   }
   EllipseRows(cx, cy, rowX, rowY, fill);
+  Plotter plotter = StartPlotter();
+  const int64_t sx = plotter.originX + cx, sy = plotter.originY + cy;
   w = StartEllipseWalk(a, b);
   while (NextEllipsePoint(w, px, py)) {
-    Plot(cx + px, cy + py, c);
-    Plot(cx - px, cy + py, c);
-    Plot(cx + px, cy - py, c);
-    Plot(cx - px, cy - py, c);
+    PlotScreen(plotter, sx + px, sy + py, c);
+    PlotScreen(plotter, sx - px, sy + py, c);
+    PlotScreen(plotter, sx + px, sy - py, c);
+    PlotScreen(plotter, sx - px, sy - py, c);
   }
+  FinishPlotter(plotter);
   EndDrawing();
 }
 
@@ -543,13 +575,8 @@ void OutTextXY(int x, int y, const std::string& text) {
   int64_t left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
   int64_t top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
   uint8_t c = static_cast<uint8_t>(pages.color);
-  // Locals throughout: a store through the byte pointer could otherwise alias every field.
-  const int64_t originX = pages.areaLeft, originY = pages.areaTop;
-  const int64_t clipLeft = pages.clipLeft, clipRight = pages.clipRight;
-  const int64_t clipTop = pages.clipTop, clipBottom = pages.clipBottom;
-  uint8_t* page = &pages.pixels[pages.active][0][0];
-  bool changed = false;
   BeginDrawing();
+  Plotter plotter = StartPlotter();
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = glyphs[static_cast<unsigned char>(text[i])];
     int along = static_cast<int>(i) * 8 * s;  // the character's start along the reading line
@@ -558,19 +585,15 @@ void OutTextXY(int x, int y, const std::string& text) {
       for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) {
         const int gx = 7 - std::countr_zero(bits);
         // The top-left pixel of the font pixel's block on the screen.
-        int64_t bx = originX + (vertical ? left + gy * s : left + along + gx * s);
-        int64_t by = originY + (vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s);
-        for (int64_t sy = std::max(by, clipTop); sy <= std::min(by + s - 1, clipBottom); ++sy) {
-          for (int64_t sx = std::max(bx, clipLeft); sx <= std::min(bx + s - 1, clipRight); ++sx) {
-            uint8_t& p = page[sy * screenWidth + sx];
-            changed |= p != c;
-            p = c;
-          }
-        }
+        int64_t bx = plotter.originX + (vertical ? left + gy * s : left + along + gx * s);
+        int64_t by =
+            plotter.originY + (vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s);
+        for (int dy = 0; dy < s; ++dy)
+          for (int dx = 0; dx < s; ++dx) PlotScreen(plotter, bx + dx, by + dy, c);
       }
     }
   }
-  pages.changed |= changed;
+  FinishPlotter(plotter);
   EndDrawing();
 }
 
