@@ -54,15 +54,6 @@ static inline void SetScreenPixel(int sx, int sy, uint8_t c) {
   p = c;
 }
 
-// Drawing-area coordinates; clipped.
-static inline void Plot(int64_t x, int64_t y, uint8_t c) {
-  int64_t sx = pages.areaLeft + x;
-  int64_t sy = pages.areaTop + y;
-  if (sx < pages.clipLeft || sx > pages.clipRight || sy < pages.clipTop || sy > pages.clipBottom)
-    return;
-  SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
-}
-
 // The clip rectangle and the active page in locals, for operations that plot many single
 // pixels: a store through the byte pointer could otherwise alias every field of pages.
 struct Plotter {
