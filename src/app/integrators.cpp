@@ -6,9 +6,7 @@
 
 #include "app/string_model.h"
 
-// A wider form of the steps for processors with AVX2, chosen when the program starts. AVX2
-// brings no fused multiply-add, and contraction is switched off all the same, so that the
-// numbers are those of the plain form.
+// A wider form of the steps for processors with AVX2, chosen when the program starts.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define WIDE_STEPS 1
 #include <immintrin.h>
@@ -19,8 +17,12 @@
 #endif
 #endif
 
+// No fused multiply-add, whatever the target: every form must round each product on its own,
+// as the plain scalar arithmetic does.
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
 #endif
 
 namespace {
@@ -64,7 +66,6 @@ namespace baseline {
 #if WIDE_STEPS
 #pragma GCC push_options
 #pragma GCC target("avx2")
-#pragma GCC optimize("fp-contract=off")
 namespace wide {
 #undef WIDE_LANES
 #define WIDE_LANES 1
@@ -86,21 +87,30 @@ bool wideSteps = WideStepsAvailable();
 
 void SpringForces(const double x[], const double y[], double fx[], double fy[]) {
 #if WIDE_STEPS
-  if (wideSteps) return wide::SpringForcesOf(x, y, fx, fy);
+  if (wideSteps) {
+    wide::SpringForcesOf(x, y, fx, fy);
+    return;
+  }
 #endif
   baseline::SpringForcesOf(x, y, fx, fy);
 }
 
 void EulerStep() {
 #if WIDE_STEPS
-  if (wideSteps) return wide::EulerStepOf();
+  if (wideSteps) {
+    wide::EulerStepOf();
+    return;
+  }
 #endif
   baseline::EulerStepOf();
 }
 
 void HalfStep() {
 #if WIDE_STEPS
-  if (wideSteps) return wide::HalfStepOf();
+  if (wideSteps) {
+    wide::HalfStepOf();
+    return;
+  }
 #endif
   baseline::HalfStepOf();
 }
