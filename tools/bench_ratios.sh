@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures this tree against an earlier commit in one run and prints the ratios the
 # performance goals are stated in. The earlier commit is built in build/bench_old with this
-# tree's frame benchmark; the integration steps are measured against the reference steps kept
-# in bench/reference_steps.h. Rounds alternate between the two programs and the least time
-# of each benchmark is kept, so that other load on the machine counts as little as it can.
+# tree's frame and page benchmarks; the integration steps are measured against the reference
+# steps kept in bench/reference_steps.h. Rounds alternate between the two programs and the
+# least time of each benchmark is kept, so that other load on the machine counts as little as
+# it can.
 #
 #   tools/bench_ratios.sh OLD_COMMIT [ROUNDS]
 set -euo pipefail
@@ -17,7 +18,7 @@ rm -rf "$work/src"
 mkdir -p "$work/src"
 git archive "$old" | tar -x -C "$work/src"
 rm -f "$work/src/bench/"*.cpp
-cp bench/frame_bench.cpp "$work/src/bench/"
+cp bench/frame_bench.cpp bench/pages_bench.cpp "$work/src/bench/"
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$work/build" talvorin_bench >/dev/null
 
@@ -56,4 +57,7 @@ awk -v old="$old" '
         n = "BM_RunFrame/N:" Ns[i] "/graphType:" g
         line("N " Ns[i] (g == 1 ? " energy display" : " time graphs"), t("new", n), t("old", n), Ns[i] == 50 ? "<= 0.5" : "none")
       }
+    print "Drawing primitives, this tree / " old ":"
+    split("BM_ClearViewPortAfterALine/hidden:1 BM_ClearViewPortAfterALine/hidden:0 BM_FilledDiscs BM_FrameLikeDrawing BM_CopyScreenToOtherPage", names, " ")
+    for (i = 1; i <= 5; ++i) { n = names[i]; line(substr(n, 4), t("new", n), t("old", n), "none") }
   }' "$results"

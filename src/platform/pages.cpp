@@ -380,9 +380,8 @@ void FillPoly(int pointCount, const PointType* points) {
       // In reals: differences of far-off points need not fit an int. An upright edge is
       // crossed where it stands, as the quotient of 0 would say.
       double dy = static_cast<double>(y) - a.y;
-      crossings[count++] =
-          a.x == b.x ? a.x
-                     : a.x + dy * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+      double run = static_cast<double>(b.x) - a.x, rise = static_cast<double>(b.y) - a.y;
+      crossings[count++] = a.x == b.x ? a.x : a.x + dy * run / rise;
     }
     if (count == 2 && crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
     if (count > 2) std::sort(crossings, crossings + count);
