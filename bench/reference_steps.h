@@ -7,6 +7,14 @@
 
 #include "app/string_model.h"
 
+// Each product rounded on its own, whatever the target, as the steps round them.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace reference {
 
 // The former steps as they stood: two force evaluations through SpringForces, the working
@@ -168,3 +176,9 @@ inline void PlainStep() {
 }
 
 }  // namespace reference
+
+#if defined(__clang__)
+#pragma clang fp contract(on)
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif

@@ -130,7 +130,7 @@ void PutTitle(int position, const std::string& text) {
     default: placed = false; break;
   }
   SetTextStyle(settings.graphFont, direction, settings.graphCharSize);
-  // A copy only of a title too long to show whole: a copy of a longer text takes heap memory.
+  // Cut only when too long: the copy would take heap memory at every frame.
   if (placed && text.size() <= 80) OutTextXY(x, y, text);
   if (placed && text.size() > 80) OutTextXY(x, y, text.substr(0, 80));
   SetTextJustify(leftText, topText);
