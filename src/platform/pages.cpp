@@ -349,11 +349,36 @@ void DrawPoly(int pointCount, const PointType* points) {
   EndDrawing();
 }
 
+// Four corners joined by upright and level edges in turn, as a viewport is erased.
+static bool IsUprightRectangle(int pointCount, const PointType* p) {
+  if (pointCount != 4) return false;
+  return (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y) ||
+         (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
+}
+
+// What the scan-line fill below makes of such a rectangle, without its work for each row:
+// every row but the bottom one, from the left edge to the right one, then the outline.
+static void FillUprightRectangle(const PointType* p) {
+  BeginDrawing();
+  const int left = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+  const int right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const int top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+  const int bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  for (int i = 0; i < 4; ++i) DrawLine(p[i].x, p[i].y, p[(i + 1) % 4].x, p[(i + 1) % 4].y, c);
+  EndDrawing();
+}
+
 // Scan-line fill by the even-odd rule at pixel centres. Each edge covers its upper end and
 // not its lower one, so a vertex between two edges is counted once; the outline drawn after
 // the fill covers the boundary pixels this leaves.
 void FillPoly(int pointCount, const PointType* points) {
   if (pointCount < 1) return;
+  if (IsUprightRectangle(pointCount, points)) {
+    FillUprightRectangle(points);
+    return;
+  }
   BeginDrawing();
   int64_t yMin = points[0].y, yMax = points[0].y;
   for (int i = 1; i < pointCount; ++i) {
@@ -553,6 +578,29 @@ static int64_t JustifiedStart(int64_t p, int size, int justify, int atStart, int
   return p - size / 2;
 }
 
+// Horizontal text in size 1, the size of every title and label: a font pixel is one pixel,
+// so a glyph's row is one row of the screen.
+static void SmallText(Plotter& plotter, int64_t left, int64_t top, const std::string& text,
+                      uint8_t c) {
+  const size_t length = text.size();
+  const char* chars = text.data();
+  for (int gy = 0; gy < 8; ++gy) {
+    const int64_t sy = plotter.originY + top + gy;
+    if (sy < plotter.clipTop || sy > plotter.clipBottom) continue;
+    uint8_t* row = plotter.page + sy * screenWidth;
+    int64_t start = plotter.originX + left;
+    for (size_t i = 0; i < length; ++i, start += 8) {
+      for (unsigned bits = glyphs[static_cast<unsigned char>(chars[i])][gy]; bits != 0;
+           bits &= bits - 1) {
+        const int64_t sx = start + 7 - std::countr_zero(bits);
+        if (sx < plotter.clipLeft || sx > plotter.clipRight) continue;
+        plotter.changed |= row[sx] != c;
+        row[sx] = c;
+      }
+    }
+  }
+}
+
 // Vertical text is the horizontal text turned a quarter turn anticlockwise: it reads upwards,
 // the first character at the bottom, the tops of the letters to the left.
 void OutTextXY(int x, int y, const std::string& text) {
@@ -567,6 +615,12 @@ void OutTextXY(int x, int y, const std::string& text) {
   uint8_t c = static_cast<uint8_t>(pages.color);
   BeginDrawing();
   Plotter plotter = StartPlotter();
+  if (s == 1 && !vertical) {
+    SmallText(plotter, left, top, text, c);
+    FinishPlotter(plotter);
+    EndDrawing();
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = glyphs[static_cast<unsigned char>(text[i])];
     int along = static_cast<int>(i) * 8 * s;  // the character's start along the reading line
