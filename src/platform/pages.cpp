@@ -476,7 +476,7 @@ static EllipseWalk StartEllipseWalk(int64_t a, int64_t b) {
 }
 
 // The next outline point into (px, py); false when the quadrant is done.
-static bool NextEllipsePoint(EllipseWalk& w, int64_t& px, int64_t& py) {
+static inline bool NextEllipsePoint(EllipseWalk& w, int64_t& px, int64_t& py) {
   if (!w.steep) {
     if (w.b2 * w.x < w.a2 * w.y) {
       px = w.x;
