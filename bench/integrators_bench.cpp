@@ -1,12 +1,13 @@
-// The cost of one integration step, and of the same half step written as plain loops with
-// no calls and no cleared working arrays, as the yardstick for the modular version.
+// The cost of one integration step: the steps as built, in each form the processor can run,
+// against the former steps and against plain scalar loops of the same arithmetic, the
+// yardstick. tools/bench_ratios.sh turns the figures into ratios.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "app/integrators.h"
 #include "app/string_model.h"
+#include "reference_steps.h"
 
 namespace {
 
@@ -21,93 +22,60 @@ void StartString(int16_t N, int16_t method) {
   StartingShape();
 }
 
-// The half step with the force law written out inline: the same arithmetic in the same
-// order, so its results are identical.
-void PlainHalfStep() {
-  const int N = model.N;
-  const double k = model.k;
-  const double L0 = model.L0;
-  const double m = model.m;
-  const double dt = model.dt;
-  const double half = dt / 2.0;
-  double* x = model.x;
-  double* y = model.y;
-  double* vx = model.vx;
-  double* vy = model.vy;
-  double xh[pointCapacity];
-  double yh[pointCapacity];
-  double vxh[pointCapacity];
-  double vyh[pointCapacity];
-  xh[0] = x[0];
-  yh[0] = y[0];
-  xh[N + 1] = x[N + 1];
-  yh[N + 1] = y[N + 1];
-  for (int i = 1; i <= N; ++i) {
-    const double lenR =
-        std::sqrt((x[i] - x[i + 1]) * (x[i] - x[i + 1]) + (y[i] - y[i + 1]) * (y[i] - y[i + 1]));
-    const double lenL =
-        std::sqrt((x[i - 1] - x[i]) * (x[i - 1] - x[i]) + (y[i - 1] - y[i]) * (y[i - 1] - y[i]));
-    const double fx =
-        -k * (x[i] - x[i - 1]) * (1 - L0 / lenL) - k * (x[i] - x[i + 1]) * (1 - L0 / lenR);
-    const double fy =
-        -k * (y[i] - y[i - 1]) * (1 - L0 / lenL) - k * (y[i] - y[i + 1]) * (1 - L0 / lenR);
-    vxh[i] = vx[i] + (fx / m) * half;
-    xh[i] = x[i] + vx[i] * half;
-    vyh[i] = vy[i] + (fy / m) * half;
-    yh[i] = y[i] + vy[i] * half;
-  }
-  for (int i = 1; i <= N; ++i) {
-    const double lenR = std::sqrt((xh[i] - xh[i + 1]) * (xh[i] - xh[i + 1]) +
-                                  (yh[i] - yh[i + 1]) * (yh[i] - yh[i + 1]));
-    const double lenL = std::sqrt((xh[i - 1] - xh[i]) * (xh[i - 1] - xh[i]) +
-                                  (yh[i - 1] - yh[i]) * (yh[i - 1] - yh[i]));
-    const double fx =
-        -k * (xh[i] - xh[i - 1]) * (1 - L0 / lenL) - k * (xh[i] - xh[i + 1]) * (1 - L0 / lenR);
-    const double fy =
-        -k * (yh[i] - yh[i - 1]) * (1 - L0 / lenL) - k * (yh[i] - yh[i + 1]) * (1 - L0 / lenR);
-    vx[i] = vx[i] + (fx / m) * dt;
-    x[i] = x[i] + vxh[i] * dt;
-    vy[i] = vy[i] + (fy / m) * dt;
-    y[i] = y[i] + vyh[i] * dt;
+bool SameBits(const StringModel& a, const StringModel& b) {
+  return std::memcmp(a.x, b.x, sizeof a.x) == 0 && std::memcmp(a.y, b.y, sizeof a.y) == 0 &&
+         std::memcmp(a.vx, b.vx, sizeof a.vx) == 0 && std::memcmp(a.vy, b.vy, sizeof a.vy) == 0;
+}
+
+enum Kind { built, builtPlainForm, former, plainLoops };
+
+void StepOf(Kind kind) {
+  switch (kind) {
+    case built:
+    case builtPlainForm: Step(); break;
+    case former: reference::Step(); break;
+    case plainLoops: reference::PlainStep(); break;
   }
 }
 
 // The half step gains energy slowly, so the string is put back into its start every 1024
 // steps, long before rounding noise could grow into overflow; the copy costs well under a
-// nanosecond a step.
-template <bool plain>
+// nanosecond a step. Every kind must first compute the step the built one computes.
+template <Kind kind>
 void RunSteps(benchmark::State& state) {
+  const bool chosen = wideSteps;
+  if (kind == builtPlainForm) wideSteps = false;
   StartString(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
   const StringModel start = model;
-  if (plain) {
-    Step();
-    const StringModel modular = model;
-    model = start;
-    PlainHalfStep();
-    if (std::memcmp(modular.y, model.y, sizeof model.y) != 0 ||
-        std::memcmp(modular.vx, model.vx, sizeof model.vx) != 0) {
-      state.SkipWithError("the plain loop does not compute the same step");
-      return;
-    }
-    model = start;
+  Step();
+  const StringModel expected = model;
+  model = start;
+  StepOf(kind);
+  if (!SameBits(model, expected)) {
+    state.SkipWithError("not the step the built one computes");
+    wideSteps = chosen;
+    return;
   }
+  model = start;
   int count = 0;
   for (auto _ : state) {
-    if (plain) {
-      PlainHalfStep();
-    } else {
-      Step();
-    }
+    StepOf(kind);
     benchmark::DoNotOptimize(model.y[1]);
     if ((++count & 1023) == 0) model = start;
   }
   state.SetItemsProcessed(state.iterations());
+  wideSteps = chosen;
 }
 
-void BM_Step(benchmark::State& state) { RunSteps<false>(state); }
-void BM_PlainHalfStep(benchmark::State& state) { RunSteps<true>(state); }
+void BM_Step(benchmark::State& state) { RunSteps<built>(state); }
+void BM_StepPlainForm(benchmark::State& state) { RunSteps<builtPlainForm>(state); }
+void BM_FormerStep(benchmark::State& state) { RunSteps<former>(state); }
+void BM_PlainLoopStep(benchmark::State& state) { RunSteps<plainLoops>(state); }
 
-BENCHMARK(BM_Step)->ArgNames({"N", "method"})->ArgsProduct({{20, 50}, {1, 2}});
-BENCHMARK(BM_PlainHalfStep)->ArgNames({"N", "method"})->ArgsProduct({{20, 50}, {2}});
+#define STEP_ARGS ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2}})
+BENCHMARK(BM_Step)->STEP_ARGS;
+BENCHMARK(BM_StepPlainForm)->STEP_ARGS;
+BENCHMARK(BM_FormerStep)->STEP_ARGS;
+BENCHMARK(BM_PlainLoopStep)->STEP_ARGS;
 
 }  // namespace

@@ -48,3 +48,21 @@ static void BM_FilledDiscs(benchmark::State& state) {
   benchmark::DoNotOptimize(PagePixel(0, 20, 175));
 }
 BENCHMARK(BM_FilledDiscs)->Unit(benchmark::kMicrosecond);
+
+// The page switch's clearing of the cartoon's area after a frame drew a line across it, on
+// the hidden page (range 1), as an animation clears, and on the page on show (range 0).
+static void BM_ClearViewPortAfterALine(benchmark::State& state) {
+  StartPages();
+  SetActivePage(state.range(0) != 0 ? 1 : 0);
+  SetViewPort(40, 200, 620, 320, true);
+  for (auto _ : state) {
+    Line(0, 0, 580, 120);
+    ClearViewPort();
+  }
+  benchmark::DoNotOptimize(PagePixel(1, 320, 260));
+}
+BENCHMARK(BM_ClearViewPortAfterALine)
+    ->ArgName("hidden")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond);

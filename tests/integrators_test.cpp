@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "app/energy_display.h"
 #include "app/string_model.h"
+#include "../bench/reference_steps.h"
 
 namespace {
 
@@ -338,6 +341,110 @@ TEST_F(IntegratorsTest, EulerKeepsTheEnergyBoundedWhereHalfStepGainsIt) {
       EXPECT_GT(highest, 2.0);
     }
   }
+}
+
+// The state to the last bit, signs of zero included.
+bool SameBits(const StringModel& a, const StringModel& b) {
+  return std::memcmp(a.x, b.x, sizeof a.x) == 0 && std::memcmp(a.y, b.y, sizeof a.y) == 0 &&
+         std::memcmp(a.vx, b.vx, sizeof a.vx) == 0 && std::memcmp(a.vy, b.vy, sizeof a.vy) == 0;
+}
+
+// Each form of the steps this processor can run, the plain one first; wideSteps is put back.
+std::vector<bool> StepForms() {
+  if (WideStepsAvailable()) return {false, true};
+  return {false};
+}
+
+// Long runs against the former steps and against the plain loops of the same arithmetic,
+// bit for bit after every step: every N where the blocks of two or four masses end
+// differently, linear and nonlinear springs, a gentle and a wild start.
+TEST_F(IntegratorsTest, StepsGiveTheFormerNumbersToTheLastBit) {
+  const bool chosen = wideSteps;
+  struct Start {
+    double harmonic, amplitude, L0;
+  };
+  const Start starts[] = {{1, 1.5, 0}, {3, 1.5, 0.5}, {2, 300, 0.5}, {5, 0.2, 1.7}};
+  for (bool wide : StepForms()) {
+    wideSteps = wide;
+    for (int16_t N : {1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 47, 48, 49, 50}) {
+      for (const Start& start : starts) {
+        for (int16_t method : {1, 2}) {
+          SCOPED_TRACE(testing::Message() << "wide " << wide << " N " << N << " harmonic "
+                                          << start.harmonic << " amplitude " << start.amplitude
+                                          << " L0 " << start.L0 << " method " << method);
+          StartString(N, start.harmonic, start.amplitude, start.L0);
+          model.method = method;
+          model.vx[N / 2 + 1] = 0.3;  // x moves too, even with L0 0
+          StringModel former = model;
+          StringModel plain = model;
+          for (int s = 1; s <= 3000; ++s) {
+            Step();
+            const StringModel now = model;
+            model = former;
+            reference::Step();
+            former = model;
+            model = plain;
+            reference::PlainStep();
+            plain = model;
+            model = now;
+            ASSERT_TRUE(SameBits(now, former)) << "step " << s;
+            ASSERT_TRUE(SameBits(now, plain)) << "step " << s;
+          }
+          EXPECT_FALSE(SameBits(model, StringModel{}));
+        }
+      }
+    }
+  }
+  wideSteps = chosen;
+}
+
+// Springs of zero length, lone and side by side, and a lone mass on an end, with the rule
+// that leaves them out; and the forces alone, whose ends must stay untouched.
+TEST_F(IntegratorsTest, ZeroLengthSpringsGiveTheFormerNumbersToTheLastBit) {
+  const bool chosen = wideSteps;
+  struct Case {
+    int16_t N;
+    std::vector<int> onTheLeftNeighbour;  // masses put on the mass before them
+  };
+  const Case cases[] = {{1, {1}}, {5, {3}}, {8, {4, 5}}, {20, {1, 7, 8, 9, 20}}, {50, {6, 50}}};
+  for (bool wide : StepForms()) {
+    wideSteps = wide;
+    for (const Case& c : cases) {
+      for (double L0 : {0.0, 0.5}) {
+        for (int16_t method : {1, 2}) {
+          SCOPED_TRACE(testing::Message()
+                       << "wide " << wide << " N " << c.N << " L0 " << L0 << " method " << method);
+          StartString(c.N, 1, 1.5, L0);
+          for (int i : c.onTheLeftNeighbour) {
+            model.x[i] = model.x[i - 1];
+            model.y[i] = model.y[i - 1];
+          }
+          double fx[pointCapacity], fy[pointCapacity], formerFx[pointCapacity],
+              formerFy[pointCapacity];
+          std::fill(fx, fx + pointCapacity, 99.0);
+          std::fill(fy, fy + pointCapacity, 99.0);
+          std::copy(fx, fx + pointCapacity, formerFx);
+          std::copy(fy, fy + pointCapacity, formerFy);
+          SpringForces(model.x, model.y, fx, fy);
+          reference::SpringForces(model.x, model.y, formerFx, formerFy);
+          EXPECT_EQ(std::memcmp(fx, formerFx, sizeof fx), 0);
+          EXPECT_EQ(std::memcmp(fy, formerFy, sizeof fy), 0);
+          model.method = method;
+          StringModel former = model;
+          for (int s = 1; s <= 50; ++s) {
+            Step();
+            const StringModel now = model;
+            model = former;
+            reference::Step();
+            former = model;
+            model = now;
+            ASSERT_TRUE(SameBits(now, former)) << "step " << s;
+          }
+        }
+      }
+    }
+  }
+  wideSteps = chosen;
 }
 
 }  // namespace

@@ -221,6 +221,89 @@ TEST_F(Pages, Bar3DHasItsDepthEdgeUpAndToTheRight) {
   }
 }
 
+// Far-off corners, depths and centres, where sums of the arguments leave int's range: each
+// draws what a call near the screen with the same visible part draws. Depths that are
+// multiples of 4 keep the depth edges' slope at exactly 3/4, as in the near calls.
+TEST_F(Pages, FarOffArgumentsDrawTheirVisiblePartOnly) {
+  constexpr int big = 2147483644;
+  constexpr int most = 2147483647;
+  constexpr int least = -most - 1;
+  enum Kind { bar3D, bar3DWithoutTop, fillEllipse, line, nothing };
+  struct Call {
+    Kind kind;
+    int a, b, c, d, e;
+  };
+  struct Case {
+    const char* what;
+    Call far, near;
+  } cases[] = {
+      {"a depth that reaches past the right edge", {bar3D, 600, 100, 620, 200, big},
+       {bar3D, 600, 100, 620, 200, 40}},
+      {"a depth that reaches past the left edge", {bar3D, 20, 100, 40, 200, -big},
+       {bar3D, 20, 100, 40, 200, -80}},
+      {"the same without the top face", {bar3DWithoutTop, 600, 100, 620, 200, big},
+       {bar3DWithoutTop, 600, 100, 620, 200, 40}},
+      {"a bar at the far right with depth", {bar3D, most - 10, 10, most, 20, 5},
+       {nothing, 0, 0, 0, 0, 0}},
+      {"a bar at the far left with a far depth", {bar3D, least, 10, least + 10, 20, least},
+       {nothing, 0, 0, 0, 0, 0}},
+      // Its depth edges all lie off the screen.
+      {"a bar across the whole range with the largest depth", {bar3D, least, 300, most, 340, most},
+       {bar3D, -10, 300, 650, 340, 0}},
+      {"a flat ellipse at the far right", {fillEllipse, most, 100, 7, 0, 0},
+       {nothing, 0, 0, 0, 0, 0}},
+      {"a flat ellipse at the far left", {fillEllipse, least, 100, 7, 0, 0},
+       {nothing, 0, 0, 0, 0, 0}},
+      {"an upright flat ellipse far below", {fillEllipse, 100, most, 0, 7, 0},
+       {nothing, 0, 0, 0, 0, 0}},
+      {"an upright flat ellipse far above", {fillEllipse, 100, least, 0, -7, 0},
+       {nothing, 0, 0, 0, 0, 0}},
+      {"a point at the far corner", {fillEllipse, least, least, 0, 0, 0}, {nothing, 0, 0, 0, 0, 0}},
+      {"a flat ellipse on the screen", {fillEllipse, 5, 100, 0, 3, 0}, {line, 5, 97, 5, 103, 0}},
+  };
+  auto draw = [](const Call& call) {
+    StartHeadlessGraphics();
+    SetColor(15);
+    SetFillStyle(solidFill, 1);
+    switch (call.kind) {
+      case bar3D: Bar3D(call.a, call.b, call.c, call.d, call.e, true); break;
+      case bar3DWithoutTop: Bar3D(call.a, call.b, call.c, call.d, call.e, false); break;
+      case fillEllipse: FillEllipse(call.a, call.b, call.c, call.d); break;
+      case line: Line(call.a, call.b, call.c, call.d); break;
+      case nothing: break;
+    }
+    return WholeScreen();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = draw(c.near);
+    EXPECT_TRUE(SameScreen(draw(c.far), expected));
+    if (c.near.kind != nothing) {
+      EXPECT_NE(expected, draw({nothing, 0, 0, 0, 0, 0}));
+    }
+  }
+}
+
+// A polygon of more points than the fill keeps at hand: a rectangle whose sides are cut into
+// many edges fills as the rectangle of four.
+TEST_F(Pages, PolygonsOfManyPointsFillAsFewDo) {
+  std::vector<PointType> many;
+  for (int x = 10; x < 60; x += 5) many.push_back({x, 20});
+  for (int y = 20; y < 40; y += 4) many.push_back({60, y});
+  for (int x = 60; x > 10; x -= 5) many.push_back({x, 40});
+  for (int y = 40; y > 20; y -= 4) many.push_back({10, y});
+  ASSERT_GT(many.size(), 16u);
+  SetFillStyle(solidFill, 2);
+  FillPoly(static_cast<int>(many.size()), many.data());
+  const std::string manyPoints = WholeScreen();
+  StartHeadlessGraphics();
+  SetFillStyle(solidFill, 2);
+  const PointType four[] = {{10, 20}, {60, 20}, {60, 40}, {10, 40}};
+  FillPoly(4, four);
+  EXPECT_TRUE(SameScreen(manyPoints, WholeScreen()));
+  EXPECT_EQ(PixelRows(9, 29, 12, 29), "0f22");
+}
+
 // A large instance of each primitive across the edges of a drawing area: clipped, nothing
 // lands outside it; unclipped, the screen's edges are the only limit.
 TEST_F(Pages, EveryPrimitiveClipsToTheDrawingArea) {

@@ -57,14 +57,18 @@ void DrawEnergyBar(double xc, double e, int colour) {
   }
 }
 
+// Made once: texts this long would take heap memory at every frame.
+static const std::string potentialTitle = "Potential energy                    ";
+static const std::string kineticTitle = "                      Kinetic energy";
+
 void DrawEnergyDisplay() {
   EraseViewport(energyViewport);
   SelectScale(energyScale);
   // Two texts of 36 characters centred on the same point read as one line in two colours.
   SetColor(potentialColour);
-  PutTitle(titleInside, "Potential energy                    ");
+  PutTitle(titleInside, potentialTitle);
   SetColor(kineticColour);
-  PutTitle(titleInside, "                      Kinetic energy");
+  PutTitle(titleInside, kineticTitle);
   // The titles leave the viewport unclipped; the bars stay inside it, where the next redraw
   // erases them.
   SelectViewport(energyViewport);

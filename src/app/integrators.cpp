@@ -1,77 +1,119 @@
 #include "app/integrators.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 #include "app/string_model.h"
 
+// A wider form of the steps for processors with AVX2, chosen when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define WIDE_STEPS 1
+#include <immintrin.h>
+#else
+#define WIDE_STEPS 0
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+#endif
+
+// No fused multiply-add, whatever the target: every form must round each product on its own,
+// as the plain scalar arithmetic does.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+namespace {
+
+struct ForceLaw {
+  double k;
+  double minusK;
+  double L0;
+};
+
+// Each spring j, between masses j and j+1 for j = 0 to N, enters the force law twice: mass j+1
+// adds -k (x[j+1] - x[j]) (1 - L0/length), mass j subtracts k (x[j] - x[j+1]) (1 - L0/length).
+// The two are one number but for the sign of a zero, which a sum can keep, so both are kept.
+struct SpringTerms {
+  double addX[pointCapacity];
+  double addY[pointCapacity];
+  double subtractX[pointCapacity];
+  double subtractY[pointCapacity];
+};
+
+// Positions and velocities at the half step. Entries past N+1 are never written nor read.
+struct HalfStepState {
+  double x[pointCapacity];
+  double y[pointCapacity];
+  double vx[pointCapacity];
+  double vy[pointCapacity];
+};
+
+// N is at most 50; the arrays are never read beyond their ends whatever it holds.
+int MassCount() { return std::clamp<int>(model.N, 0, maxMasses); }
+
+ForceLaw CurrentForceLaw() { return {model.k, -model.k, model.L0}; }
+
+}  // namespace
+
+namespace baseline {
+#define WIDE_LANES 0
+#include "app/integrators.inc"
+}  // namespace baseline
+
+#if WIDE_STEPS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#undef WIDE_LANES
+#define WIDE_LANES 1
+#include "app/integrators.inc"
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
+bool WideStepsAvailable() {
+#if WIDE_STEPS
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+bool wideSteps = WideStepsAvailable();
+
 void SpringForces(const double x[], const double y[], double fx[], double fy[]) {
-  const double k = model.k;
-  const double L0 = model.L0;
-  for (int i = 1; i <= model.N; ++i) {
-    const double lenR =
-        std::sqrt((x[i] - x[i + 1]) * (x[i] - x[i + 1]) + (y[i] - y[i + 1]) * (y[i] - y[i + 1]));
-    const double lenL =
-        std::sqrt((x[i - 1] - x[i]) * (x[i - 1] - x[i]) + (y[i - 1] - y[i]) * (y[i - 1] - y[i]));
-    double forceX = 0;
-    double forceY = 0;
-    // A spring whose masses coincide has no direction; leaving it out avoids 0/0.
-    if (lenL != 0) {
-      forceX = -k * (x[i] - x[i - 1]) * (1 - L0 / lenL);
-      forceY = -k * (y[i] - y[i - 1]) * (1 - L0 / lenL);
-    }
-    if (lenR != 0) {
-      forceX -= k * (x[i] - x[i + 1]) * (1 - L0 / lenR);
-      forceY -= k * (y[i] - y[i + 1]) * (1 - L0 / lenR);
-    }
-    fx[i] = forceX;
-    fy[i] = forceY;
+#if WIDE_STEPS
+  if (wideSteps) {
+    wide::SpringForcesOf(x, y, fx, fy);
+    return;
   }
+#endif
+  baseline::SpringForcesOf(x, y, fx, fy);
 }
 
 void EulerStep() {
-  // Entries 0 and N+1 are never read, so the arrays need no clearing.
-  double fx[pointCapacity];
-  double fy[pointCapacity];
-  SpringForces(model.x, model.y, fx, fy);
-  const double m = model.m;
-  const double dt = model.dt;
-  for (int i = 1; i <= model.N; ++i) {
-    model.vx[i] = model.vx[i] + (fx[i] / m) * dt;
-    model.vy[i] = model.vy[i] + (fy[i] / m) * dt;
-    model.x[i] = model.x[i] + model.vx[i] * dt;
-    model.y[i] = model.y[i] + model.vy[i] * dt;
+#if WIDE_STEPS
+  if (wideSteps) {
+    wide::EulerStepOf();
+    return;
   }
+#endif
+  baseline::EulerStepOf();
 }
 
 void HalfStep() {
-  // The half-step loop runs over the fixed ends too, so their force entries must be 0. The
-  // half-step positions are cleared only because the compiler cannot see that it sets them.
-  double fx0[pointCapacity] = {};
-  double fy0[pointCapacity] = {};
-  double fxh[pointCapacity];
-  double fyh[pointCapacity];
-  double xh[pointCapacity] = {};
-  double yh[pointCapacity] = {};
-  double vxh[pointCapacity];
-  double vyh[pointCapacity];
-  const int right = model.N + 1;
-  const double m = model.m;
-  const double dt = model.dt;
-  const double half = dt / 2.0;
-  SpringForces(model.x, model.y, fx0, fy0);
-  for (int i = 0; i <= right; ++i) {
-    vxh[i] = model.vx[i] + (fx0[i] / m) * half;
-    xh[i] = model.x[i] + model.vx[i] * half;
-    vyh[i] = model.vy[i] + (fy0[i] / m) * half;
-    yh[i] = model.y[i] + model.vy[i] * half;
+#if WIDE_STEPS
+  if (wideSteps) {
+    wide::HalfStepOf();
+    return;
   }
-  SpringForces(xh, yh, fxh, fyh);
-  for (int i = 1; i < right; ++i) {
-    model.vx[i] = model.vx[i] + (fxh[i] / m) * dt;
-    model.x[i] = model.x[i] + vxh[i] * dt;
-    model.vy[i] = model.vy[i] + (fyh[i] / m) * dt;
-    model.y[i] = model.y[i] + vyh[i] * dt;
-  }
+#endif
+  baseline::HalfStepOf();
 }
 
 void Step() {

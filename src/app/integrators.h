@@ -10,3 +10,8 @@ void SpringForces(const double x[], const double y[], double fx[], double fy[]);
 void EulerStep();  // method 1: velocities first, then positions with the new velocities
 void HalfStep();   // method 2: the midpoint method
 void Step();       // by model.method; any code but 1 and 2 does nothing
+
+// The steps exist in a plain form and, on processors that have AVX2, a wider one; both give
+// the same numbers to the last bit. The wider one runs wherever it can; tests switch.
+bool WideStepsAvailable();
+extern bool wideSteps;

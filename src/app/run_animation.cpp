@@ -110,6 +110,27 @@ void ResetPages() {
   stripBuffer = nullptr;
 }
 
+bool RunFrame(bool flip) {
+  // Drawn, a state that is no longer finite would show the masses collapsed in a corner and
+  // the energy gone; the run stops at the last finite one instead.
+  const StringModel finite = model;
+  for (int i = 0; i < model.displayEvery; ++i) {
+    model.time += model.dt;  // the clock advances before the step
+    Step();
+  }
+  if (!StateIsFinite()) {
+    model = finite;
+    model.overflowed = true;
+    return false;
+  }
+  RecordSample();
+  DrawCartoon();
+  DrawGraphPanel();
+  SelectViewport(cartoonViewport);
+  if (flip) FlipPages();
+  return true;
+}
+
 const char* const overflowMessage =
     "The numbers have overflowed. Set data with a smaller time step dt.";
 
@@ -141,23 +162,7 @@ void RunAnimation(int startKey) {
   }
   int key = startKey;
   do {
-    // Drawn, a state that is no longer finite would show the masses collapsed in a corner and
-    // the energy gone; the run stops at the last finite one instead.
-    const StringModel finite = model;
-    for (int i = 0; i < model.displayEvery; ++i) {
-      model.time += model.dt;  // the clock advances before the step
-      Step();
-    }
-    if (!StateIsFinite()) {
-      model = finite;
-      model.overflowed = true;
-      break;
-    }
-    RecordSample();
-    DrawCartoon();
-    DrawGraphPanel();
-    SelectViewport(cartoonViewport);
-    if (!oneStep) FlipPages();
+    if (!RunFrame(!oneStep)) break;
     if (KeyPressed()) key = ReadKey();
   } while (key != keyEsc);
   if (oneStep && !model.overflowed) return;

@@ -8,6 +8,11 @@
 void RunAnimation(int startKey);
 extern const char* const overflowMessage;
 
+// One frame of a run: displayEvery steps, a sample, the cartoon and the upper panel, and with
+// flip the page switch. False, with the model back at its state before the frame and marked
+// overflowed, when the steps leave the string's state not finite; nothing is drawn then.
+bool RunFrame(bool flip);
+
 void SetUpRunScreen();  // the static parts of the run display
 void DrawGraphPanel();  // the upper panel: the energy display or the two time graphs
 

@@ -213,7 +213,9 @@ void PutTitle(int position, const std::string& text) {
     default: placed = false; break;
   }
   SetTextStyle(settings.graphFont, direction, settings.graphCharSize);
-  if (placed) OutTextXY(x, y, text.substr(0, 80));
+  // Cut only when too long: the copy would take heap memory at every frame.
+  if (placed && text.size() <= 80) OutTextXY(x, y, text);
+  if (placed && text.size() > 80) OutTextXY(x, y, text.substr(0, 80));
   SetTextJustify(leftText, topText);
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
 }

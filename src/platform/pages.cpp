@@ -2,6 +2,7 @@
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
 // drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,25 +54,52 @@ static inline void SetScreenPixel(int sx, int sy, uint8_t c) {
   p = c;
 }
 
-// Drawing-area coordinates; clipped.
-static inline void Plot(int64_t x, int64_t y, uint8_t c) {
-  int64_t sx = pages.areaLeft + x;
-  int64_t sy = pages.areaTop + y;
-  if (sx < pages.clipLeft || sx > pages.clipRight || sy < pages.clipTop || sy > pages.clipBottom)
-    return;
-  SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
+// The clip rectangle and the active page in locals, for operations that plot many single
+// pixels: a store through the byte pointer could otherwise alias every field of pages.
+struct Plotter {
+  int64_t originX, originY;  // the drawing area's corner on the screen
+  int64_t clipLeft, clipTop, clipRight, clipBottom;
+  uint8_t* page;
+  bool changed;
+};
+
+static Plotter StartPlotter() {
+  return {pages.areaLeft, pages.areaTop, pages.clipLeft, pages.clipTop, pages.clipRight,
+          pages.clipBottom, &pages.pixels[pages.active][0][0], false};
 }
 
-// Screen coordinates on the screen, sx1 <= sx2.
-static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
-  uint8_t* row = &pages.pixels[pages.active][sy][0];
-  for (int sx = sx1; sx <= sx2; ++sx) {
-    if (row[sx] != c) {
-      std::memset(row + sx, c, sx2 - sx + 1);
-      pages.changed = true;
-      return;
-    }
+// Screen coordinates; clipped.
+static inline void PlotScreen(Plotter& p, int64_t sx, int64_t sy, uint8_t c) {
+  if (sx < p.clipLeft || sx > p.clipRight || sy < p.clipTop || sy > p.clipBottom) return;
+  uint8_t& pixel = p.page[sy * screenWidth + sx];
+  p.changed |= pixel != c;
+  pixel = c;
+}
+
+static void FinishPlotter(const Plotter& p) { pages.changed |= p.changed; }
+
+// Whether n bytes from p all hold c, eight at a time.
+static bool AllBytesAre(const uint8_t* p, size_t n, uint8_t c) {
+  const uint64_t pattern = c * uint64_t{0x0101010101010101};
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    differ |= word ^ pattern;
   }
+  for (; i < n; ++i) differ |= p[i] ^ c;
+  return differ == 0;
+}
+
+// Screen coordinates on the screen, sx1 <= sx2. Whether pixels changed matters only for the
+// page on show, and only until the first one does.
+static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
+  uint8_t* from = &pages.pixels[pages.active][sy][sx1];
+  const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
+  if (pages.active == pages.visual && !pages.changed && !AllBytesAre(from, n, c))
+    pages.changed = true;
+  std::memset(from, c, n);
 }
 
 // A row of pixels from x1 to x2 inclusive (x1 <= x2), drawing-area coordinates; clipped.
@@ -113,8 +141,9 @@ static void Column(int64_t x, int64_t y1, int64_t y2, uint8_t c) {
 // round(k * minor / major), halves away from the start; the line is always walked from the
 // end with the smaller major coordinate, so that a line and its reverse are the same pixels.
 // Only the steps within the clip rectangle's span of the major axis are walked, so far-off
-// end points cost nothing; the walk's start is found by one wide division.
-static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
+// end points cost nothing; the walk's start is found by one wide division. End points may lie
+// beyond int's range, as those that shapes derive from far-off arguments do.
+static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
   if (y1 == y2) {
     Span(std::min(x1, x2), std::max(x1, x2), y1, c);
     return;
@@ -123,7 +152,7 @@ static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
     Column(x1, std::min(y1, y2), std::max(y1, y2), c);
     return;
   }
-  int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  int64_t dx = x2 - x1, dy = y2 - y1;
   bool xMajor = std::llabs(dx) >= std::llabs(dy);
   // The major axis as (a, b): a the major coordinate, b the minor one.
   int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
@@ -141,11 +170,15 @@ static void DrawLine(int x1, int y1, int x2, int y2, uint8_t c) {
   int64_t kFirst = std::max<int64_t>(0, low - a1);
   int64_t kLast = std::min<int64_t>(da, high - a1);
   if (kFirst > kLast) return;
-  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder.
+  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder;
+  // a walk from step 0 needs no division.
   int64_t twoDa = 2 * da;
-  __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
-  int64_t q = static_cast<int64_t>(start / twoDa);
-  int64_t r = static_cast<int64_t>(start % twoDa);
+  int64_t q = 0, r = da;
+  if (kFirst != 0) {
+    __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
+    q = static_cast<int64_t>(start / twoDa);
+    r = static_cast<int64_t>(start % twoDa);
+  }
   // The walk in screen coordinates: the major axis is already within the clip rectangle.
   int64_t aOrigin = xMajor ? pages.areaLeft : pages.areaTop;
   int64_t bOrigin = xMajor ? pages.areaTop : pages.areaLeft;
@@ -181,9 +214,13 @@ static void DrawRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
 static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int64_t top = std::max<int64_t>(y1, pages.clipTop - pages.areaTop);
-  int64_t bottom = std::min<int64_t>(y2, pages.clipBottom - pages.areaTop);
-  for (int64_t y = top; y <= bottom; ++y) Span(x1, x2, y, c);
+  int64_t top = std::max<int64_t>(pages.areaTop + y1, pages.clipTop);
+  int64_t bottom = std::min<int64_t>(pages.areaTop + y2, pages.clipBottom);
+  int64_t left = std::max<int64_t>(pages.areaLeft + x1, pages.clipLeft);
+  int64_t right = std::min<int64_t>(pages.areaLeft + x2, pages.clipRight);
+  if (left > right) return;
+  for (int64_t sy = top; sy <= bottom; ++sy)
+    ScreenSpan(static_cast<int>(left), static_cast<int>(right), static_cast<int>(sy), c);
 }
 
 // ---- Start and settings ----------------------------------------------------------------
@@ -312,11 +349,36 @@ void DrawPoly(int pointCount, const PointType* points) {
   EndDrawing();
 }
 
+// Four corners joined by upright and level edges in turn, as a viewport is erased.
+static bool IsUprightRectangle(int pointCount, const PointType* p) {
+  if (pointCount != 4) return false;
+  return (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y) ||
+         (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
+}
+
+// What the scan-line fill below makes of such a rectangle, without its work for each row:
+// every row but the bottom one, from the left edge to the right one, then the outline.
+static void FillUprightRectangle(const PointType* p) {
+  BeginDrawing();
+  const int left = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+  const int right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  const int top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+  const int bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
+  uint8_t c = static_cast<uint8_t>(pages.color);
+  for (int i = 0; i < 4; ++i) DrawLine(p[i].x, p[i].y, p[(i + 1) % 4].x, p[(i + 1) % 4].y, c);
+  EndDrawing();
+}
+
 // Scan-line fill by the even-odd rule at pixel centres. Each edge covers its upper end and
 // not its lower one, so a vertex between two edges is counted once; the outline drawn after
 // the fill covers the boundary pixels this leaves.
 void FillPoly(int pointCount, const PointType* points) {
   if (pointCount < 1) return;
+  if (IsUprightRectangle(pointCount, points)) {
+    FillUprightRectangle(points);
+    return;
+  }
   BeginDrawing();
   int64_t yMin = points[0].y, yMax = points[0].y;
   for (int i = 1; i < pointCount; ++i) {
@@ -326,22 +388,29 @@ void FillPoly(int pointCount, const PointType* points) {
   yMin = std::max<int64_t>(yMin, pages.clipTop - pages.areaTop);
   yMax = std::min<int64_t>(yMax, pages.clipBottom - pages.areaTop);
   uint8_t fill = FillColour();
-  std::vector<double> crossings;
+  // A row crosses each edge at most once. The heap is taken only for polygons with more
+  // points than the program ever draws.
+  double nearby[16];
+  std::vector<double> far;
+  if (pointCount > 16) far.resize(pointCount);
+  double* crossings = pointCount > 16 ? far.data() : nearby;
   for (int64_t y = yMin; y <= yMax; ++y) {
-    crossings.clear();
+    int count = 0;
     for (int i = 0; i < pointCount; ++i) {
       PointType a = points[i];
-      PointType b = points[(i + 1) % pointCount];
+      PointType b = points[i + 1 < pointCount ? i + 1 : 0];
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       if (y < a.y || y >= b.y) continue;
-      // In reals: differences of far-off points need not fit an int.
+      // In reals: differences of far-off points need not fit an int. An upright edge is
+      // crossed where it stands, as the quotient of 0 would say.
       double dy = static_cast<double>(y) - a.y;
-      crossings.push_back(a.x + dy * (static_cast<double>(b.x) - a.x) /
-                                    (static_cast<double>(b.y) - a.y));
+      double run = static_cast<double>(b.x) - a.x, rise = static_cast<double>(b.y) - a.y;
+      crossings[count++] = a.x == b.x ? a.x : a.x + dy * run / rise;
     }
-    std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+    if (count == 2 && crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+    if (count > 2) std::sort(crossings, crossings + count);
+    for (int i = 0; i + 1 < count; i += 2) {
       double from = std::ceil(crossings[i]);
       double to = std::floor(crossings[i + 1]);
       if (from > to) continue;
@@ -376,90 +445,108 @@ void Bar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
   FillRectangle(x1, y1, x2, y2, FillColour());
   DrawRectangle(x1, y1, x2, y2, c);
   if (depth != 0) {
-    int up = depth * 3 / 4;
-    DrawLine(x2, y2, x2 + depth, y2 - up, c);
-    DrawLine(x2 + depth, y2 - up, x2 + depth, y1 - up, c);
+    // In 64 bits: far-off corners and depths reach beyond int.
+    const int64_t d = depth;
+    const int64_t up = d * 3 / 4;
+    DrawLine(x2, y2, x2 + d, y2 - up, c);
+    DrawLine(x2 + d, y2 - up, x2 + d, y1 - up, c);
     if (top) {
-      DrawLine(x2, y1, x2 + depth, y1 - up, c);
-      DrawLine(x2 + depth, y1 - up, x1 + depth, y1 - up, c);
-      DrawLine(x1 + depth, y1 - up, x1, y1, c);
+      DrawLine(x2, y1, x2 + d, y1 - up, c);
+      DrawLine(x2 + d, y1 - up, x1 + d, y1 - up, c);
+      DrawLine(x1 + d, y1 - up, x1, y1, c);
     }
   }
   EndDrawing();
 }
 
-// Midpoint ellipse. The outline's points are found for one quadrant; each row of the ellipse
-// is filled out to the outline point farthest from the centre, then the outline is drawn over
-// the fill. A radius of 0 gives a line, both 0 a point.
-struct Quadrant {
-  std::vector<PointType> outline;  // offsets from the centre, x and y >= 0
-  std::vector<int> halfWidth;      // per row offset: the largest x offset of the outline
+// Midpoint ellipse. The walk finds the outline's points of one quadrant, offsets from the
+// centre, row by row from the top: y never grows and x never shrinks along it, so the last
+// point it finds on a row is the one farthest from the centre. Each row of the ellipse is
+// filled out to that point, then a second walk draws the outline over the fill. The midpoint
+// tests are kept at four times their value so that they stay integers.
+struct EllipseWalk {
+  int64_t a2, b2;
+  int64_t x, y;
+  int64_t d;
+  bool steep;  // past the point where the slope is -1: stepping down, sometimes across
 };
 
-static void AddOutlinePoint(Quadrant& q, int64_t px, int64_t py) {
-  q.outline.push_back({static_cast<int>(px), static_cast<int>(py)});
-  q.halfWidth[py] = std::max(q.halfWidth[py], static_cast<int>(px));
+static EllipseWalk StartEllipseWalk(int64_t a, int64_t b) {
+  return {a * a, b * b, 0, b, 4 * b * b - 4 * a * a * b + a * a, false};
 }
 
-// The midpoint tests are kept at four times their value so that they stay integers.
-static Quadrant EllipseQuadrant(int64_t a, int64_t b) {
-  Quadrant q;
-  q.halfWidth.assign(b + 1, -1);
-  int64_t a2 = a * a, b2 = b * b;
-  int64_t x = 0, y = b;
-  // Region 1, the slope shallower than -1: step across, sometimes down.
-  int64_t d = 4 * b2 - 4 * a2 * b + a2;
-  while (b2 * x < a2 * y) {
-    AddOutlinePoint(q, x, y);
-    ++x;
-    if (d < 0) {
-      d += 4 * b2 * (2 * x + 1);
-    } else {
-      --y;
-      d += 4 * b2 * (2 * x + 1) - 8 * a2 * y;
+// The next outline point into (px, py); false when the quadrant is done.
+static inline bool NextEllipsePoint(EllipseWalk& w, int64_t& px, int64_t& py) {
+  if (!w.steep) {
+    if (w.b2 * w.x < w.a2 * w.y) {
+      px = w.x;
+      py = w.y;
+      ++w.x;
+      if (w.d < 0) {
+        w.d += 4 * w.b2 * (2 * w.x + 1);
+      } else {
+        --w.y;
+        w.d += 4 * w.b2 * (2 * w.x + 1) - 8 * w.a2 * w.y;
+      }
+      return true;
     }
+    w.steep = true;
+    w.d = w.b2 * (2 * w.x + 1) * (2 * w.x + 1) + 4 * w.a2 * (w.y - 1) * (w.y - 1) -
+          4 * w.a2 * w.b2;
   }
-  // Region 2, steeper: step down, sometimes across.
-  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
-  while (y >= 0) {
-    AddOutlinePoint(q, x, y);
-    --y;
-    if (d > 0) {
-      d += 4 * a2 - 8 * a2 * y;
-    } else {
-      ++x;
-      d += 8 * b2 * x - 8 * a2 * y + 4 * a2;
-    }
+  if (w.y < 0) return false;
+  px = w.x;
+  py = w.y;
+  --w.y;
+  if (w.d > 0) {
+    w.d += 4 * w.a2 - 8 * w.a2 * w.y;
+  } else {
+    ++w.x;
+    w.d += 8 * w.b2 * w.x - 8 * w.a2 * w.y + 4 * w.a2;
   }
-  return q;
+  return true;
 }
 
-// Radii beyond the classic library's 16-bit range are taken as its largest value, which keeps
-// the quadrant's tables small.
+// The rows dy above and below the centre (x, y), out to halfWidth on both sides.
+static void EllipseRows(int64_t x, int64_t y, int64_t halfWidth, int64_t dy, uint8_t fill) {
+  Span(x - halfWidth, x + halfWidth, y + dy, fill);
+  if (dy != 0) Span(x - halfWidth, x + halfWidth, y - dy, fill);
+}
+
+// Radii beyond the classic library's 16-bit range are taken as its largest value. A radius of
+// 0 gives a line, both 0 a point; its ends, like every sum here, are taken in 64 bits.
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
-  int a = static_cast<int>(std::min<int64_t>(std::llabs(xRadius), 32767));
-  int b = static_cast<int>(std::min<int64_t>(std::llabs(yRadius), 32767));
+  const int64_t a = std::min<int64_t>(std::llabs(xRadius), 32767);
+  const int64_t b = std::min<int64_t>(std::llabs(yRadius), 32767);
+  const int64_t cx = x, cy = y;
   BeginDrawing();
   uint8_t c = static_cast<uint8_t>(pages.color);
   if (a == 0 || b == 0) {
-    DrawLine(x - a, y - b, x + a, y + b, c);
+    DrawLine(cx - a, cy - b, cx + a, cy + b, c);
     EndDrawing();
     return;
   }
-  Quadrant q = EllipseQuadrant(a, b);
   uint8_t fill = FillColour();
-  for (int dy = 0; dy <= b; ++dy) {
-    int w = q.halfWidth[dy];
-    if (w < 0) continue;
-    Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} + dy, fill);
-    if (dy != 0) Span(int64_t{x} - w, int64_t{x} + w, int64_t{y} - dy, fill);
+  int64_t px, py;
+  EllipseWalk w = StartEllipseWalk(a, b);
+  NextEllipsePoint(w, px, py);
+  int64_t rowY = py, rowX = px;
+  while (NextEllipsePoint(w, px, py)) {
+    if (py != rowY) EllipseRows(cx, cy, rowX, rowY, fill);
+    rowY = py;
+    rowX = px;
   }
-  for (PointType p : q.outline) {
-    Plot(int64_t{x} + p.x, int64_t{y} + p.y, c);
-    Plot(int64_t{x} - p.x, int64_t{y} + p.y, c);
-    Plot(int64_t{x} + p.x, int64_t{y} - p.y, c);
-    Plot(int64_t{x} - p.x, int64_t{y} - p.y, c);
+  EllipseRows(cx, cy, rowX, rowY, fill);
+  Plotter plotter = StartPlotter();
+  const int64_t sx = plotter.originX + cx, sy = plotter.originY + cy;
+  w = StartEllipseWalk(a, b);
+  while (NextEllipsePoint(w, px, py)) {
+    PlotScreen(plotter, sx + px, sy + py, c);
+    PlotScreen(plotter, sx - px, sy + py, c);
+    PlotScreen(plotter, sx + px, sy - py, c);
+    PlotScreen(plotter, sx - px, sy - py, c);
   }
+  FinishPlotter(plotter);
   EndDrawing();
 }
 
@@ -491,6 +578,29 @@ static int64_t JustifiedStart(int64_t p, int size, int justify, int atStart, int
   return p - size / 2;
 }
 
+// Horizontal text in size 1, the size of every title and label: a font pixel is one pixel,
+// so a glyph's row is one row of the screen.
+static void SmallText(Plotter& plotter, int64_t left, int64_t top, const std::string& text,
+                      uint8_t c) {
+  const size_t length = text.size();
+  const char* chars = text.data();
+  for (int gy = 0; gy < 8; ++gy) {
+    const int64_t sy = plotter.originY + top + gy;
+    if (sy < plotter.clipTop || sy > plotter.clipBottom) continue;
+    uint8_t* row = plotter.page + sy * screenWidth;
+    int64_t start = plotter.originX + left;
+    for (size_t i = 0; i < length; ++i, start += 8) {
+      for (unsigned bits = glyphs[static_cast<unsigned char>(chars[i])][gy]; bits != 0;
+           bits &= bits - 1) {
+        const int64_t sx = start + 7 - std::countr_zero(bits);
+        if (sx < plotter.clipLeft || sx > plotter.clipRight) continue;
+        plotter.changed |= row[sx] != c;
+        row[sx] = c;
+      }
+    }
+  }
+}
+
 // Vertical text is the horizontal text turned a quarter turn anticlockwise: it reads upwards,
 // the first character at the bottom, the tops of the letters to the left.
 void OutTextXY(int x, int y, const std::string& text) {
@@ -504,20 +614,30 @@ void OutTextXY(int x, int y, const std::string& text) {
   int64_t top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
   uint8_t c = static_cast<uint8_t>(pages.color);
   BeginDrawing();
+  Plotter plotter = StartPlotter();
+  if (s == 1 && !vertical) {
+    SmallText(plotter, left, top, text, c);
+    FinishPlotter(plotter);
+    EndDrawing();
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = glyphs[static_cast<unsigned char>(text[i])];
     int along = static_cast<int>(i) * 8 * s;  // the character's start along the reading line
     for (int gy = 0; gy < 8; ++gy) {
-      for (int gx = 0; gx < 8; ++gx) {
-        if (!(glyph[gy] & (0x80 >> gx))) continue;
+      // Only the font pixels that are set, lowest bit first: most of a glyph is blank.
+      for (unsigned bits = glyph[gy]; bits != 0; bits &= bits - 1) {
+        const int gx = 7 - std::countr_zero(bits);
         // The top-left pixel of the font pixel's block on the screen.
-        int64_t bx = vertical ? left + gy * s : left + along + gx * s;
-        int64_t by = vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s;
+        int64_t bx = plotter.originX + (vertical ? left + gy * s : left + along + gx * s);
+        int64_t by =
+            plotter.originY + (vertical ? top + boxHeight - along - (gx + 1) * s : top + gy * s);
         for (int dy = 0; dy < s; ++dy)
-          for (int dx = 0; dx < s; ++dx) Plot(bx + dx, by + dy, c);
+          for (int dx = 0; dx < s; ++dx) PlotScreen(plotter, bx + dx, by + dy, c);
       }
     }
   }
+  FinishPlotter(plotter);
   EndDrawing();
 }
 

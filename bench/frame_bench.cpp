@@ -1,0 +1,61 @@
+// The frames of a run drawn headless, as the run loop draws them between two polls of the
+// keyboard: the steps, the sample, the cartoon, the upper panel and the page switch.
+// tools/bench_ratios.sh runs it against a build of an earlier commit.
+#include <benchmark/benchmark.h>
+
+#include "app/cartoon.h"
+#include "app/integrators.h"
+#include "app/run_animation.h"
+#include "app/run_layout.h"
+#include "app/string_model.h"
+#include "app/time_graphs.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/viewports.h"
+#include "platform/platform_core.h"
+
+namespace {
+
+// The program's start-up values with N masses, the run screen drawn and both pages ready.
+void StartRun(int16_t N, int16_t graphType) {
+  int16_t driver = vgaDriver, mode = vgaMedMode;
+  InitGraph(driver, mode, "");
+  settings = ToolkitSettings{};
+  settings.graphDriver = vgaDriver;
+  settings.graphMode = vgaMedMode;
+  for (PixelRect& r : viewports) r = {};
+  for (WorldRange& s : scales) s = {};
+  OpenGraphics();
+  FillSampleAxis();
+  settings.viewportColor = 0;
+  SetDefaults();
+  model.N = N;
+  model.harmonic = 1;
+  model.graphType = graphType;
+  DeriveSpacing();
+  StartingShape();
+  DefineRunLayout();
+  SetUpRunScreen();
+  SetColor(7);
+  PreparePages(5);
+}
+
+
+// The string goes back to its start every 1000 frames, so that the clock's digits and the
+// graphs' traces stay within what a run shows.
+void BM_RunFrame(benchmark::State& state) {
+  StartRun(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+  const StringModel start = model;
+  int count = 0;
+  for (auto _ : state) {
+    RunFrame(true);
+    if (++count % 1000 == 0) model = start;
+  }
+  benchmark::DoNotOptimize(PagePixel(0, 320, 300));
+  ResetPages();
+}
+BENCHMARK(BM_RunFrame)
+    ->ArgNames({"N", "graphType"})
+    ->ArgsProduct({{20, 50}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

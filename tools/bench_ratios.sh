@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Measures this tree against an earlier commit in one run and prints the ratios the
+# performance goals are stated in. The earlier commit is built in build/bench_old with this
+# tree's frame and page benchmarks; the integration steps are measured against the reference
+# steps kept in bench/reference_steps.h. Rounds alternate between the two programs and the
+# least time of each benchmark is kept, so that other load on the machine counts as little as
+# it can.
+#
+#   tools/bench_ratios.sh OLD_COMMIT [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+old=${1:?usage: tools/bench_ratios.sh OLD_COMMIT [ROUNDS]}
+rounds=${2:-5}
+work=build/bench_old
+
+ninja -C build talvorin_bench >/dev/null
+rm -rf "$work/src"
+mkdir -p "$work/src"
+git archive "$old" | tar -x -C "$work/src"
+rm -f "$work/src/bench/"*.cpp
+cp bench/frame_bench.cpp bench/pages_bench.cpp "$work/src/bench/"
+# Commits from before the run loop's frame had a function of its own: the same frame, for the
+# benchmark to call.
+if ! grep -q "bool RunFrame" "$work/src/src/app/run_animation.h"; then
+  cat >"$work/src/bench/run_frame_before.cpp" <<'FRAME'
+#include "app/cartoon.h"
+#include "app/integrators.h"
+#include "app/run_animation.h"
+#include "app/string_model.h"
+#include "app/time_graphs.h"
+#include "graphics/viewports.h"
+
+bool RunFrame(bool flip) {
+  for (int i = 0; i < model.displayEvery; ++i) {
+    model.time += model.dt;
+    Step();
+  }
+  RecordSample();
+  DrawCartoon();
+  DrawGraphPanel();
+  SelectViewport(5);
+  if (flip) FlipPages();
+  return true;
+}
+FRAME
+  echo "bool RunFrame(bool flip);" >>"$work/src/src/app/run_animation.h"
+fi
+# Commits from before each program linked its own backend chose it at run time, before the
+# screen was opened.
+if grep -q "void SelectBackend" "$work/src/src/platform/platform.h"; then
+  sed -i -E 's/^((static )?void Start(Run|Pages)\(.*\) \{)$/\1\n  SelectBackend(Backend::headless);/' \
+    "$work/src/bench/"*.cpp
+fi
+cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$work/build" talvorin_bench >/dev/null
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+for ((r = 1; r <= rounds; ++r)); do
+  for side in new old; do
+    program=build/talvorin_bench
+    [ "$side" = old ] && program=$work/build/talvorin_bench
+    "$program" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
+      awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
+  done
+done
+
+awk -v old="$old" '
+  { key = $1 " " $2; if (!(key in best) || $3 < best[key]) { best[key] = $3; unit[key] = $4 } }
+  function t(side, name) { return best[side " " name] }
+  function line(what, a, b, goal) {
+    printf "  %-44s %9.1f / %9.1f %s = %5.2f   (goal %s)\n", what, a, b, unit["new " n], a / b, goal
+  }
+  END {
+    print "Integration steps (least time of each, this tree):"
+    for (m = 1; m <= 2; ++m) {
+      method = m == 1 ? "Euler" : "Half Step"
+      n = "BM_Step/N:50/method:" m
+      line(method " N 50: Step / plain loop", t("new", n), t("new", "BM_PlainLoopStep/N:50/method:" m), "<= 0.4")
+      n = "BM_StepPlainForm/N:50/method:" m
+      line(method " N 50: plain form / plain loop", t("new", n), t("new", "BM_PlainLoopStep/N:50/method:" m), "none")
+      n = "BM_Step/N:1/method:" m
+      line(method " N 1: Step / former Step", t("new", n), t("new", "BM_FormerStep/N:1/method:" m), "<= 1")
+    }
+    print "Frames of the run display, this tree / " old ":"
+    split("20 50", Ns, " ")
+    for (i = 1; i <= 2; ++i)
+      for (g = 1; g <= 2; ++g) {
+        n = "BM_RunFrame/N:" Ns[i] "/graphType:" g
+        line("N " Ns[i] (g == 1 ? " energy display" : " time graphs"), t("new", n), t("old", n), Ns[i] == 50 ? "<= 0.5" : "none")
+      }
+    print "Drawing primitives, this tree / " old ":"
+    split("BM_ClearViewPortAfterALine/hidden:1 BM_ClearViewPortAfterALine/hidden:0 BM_FilledDiscs BM_FrameLikeDrawing BM_CopyScreenToOtherPage", names, " ")
+    for (i = 1; i <= 5; ++i) { n = names[i]; line(substr(n, 4), t("new", n), t("old", n), "none") }
+  }' "$results"
