@@ -237,9 +237,48 @@ static void PresentIfChanged(int64_t now) {
 
 // ---- Sound ---------------------------------------------------------------------------------
 
+// The sound device is opened at the first tone and closed after a while of silence: an open
+// device, paused or not, keeps SDL's audio thread waking the process.
+constexpr int64_t audioKeptNs = 2 * nsPerSecond;
+struct Sound {
+  bool unavailable = false;  // opening failed once: no sound card
+  int64_t soundedNs = 0;     // when a tone was last fed
+};
+static Sound sound;
+
+static bool OpenAudio() {
+  WindowState& s = windowState;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want = {};
+  want.freq = audioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = nullptr;  // fed by SDL_QueueAudio
+  SDL_AudioSpec have = {};
+  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return s.audio != 0;
+}
+
 static void FeedTone() {
   WindowState& s = windowState;
-  if (s.audio == 0 || s.hertz <= 0) return;
+  if (s.hertz <= 0) {
+    if (s.audio != 0 && NowNs() - sound.soundedNs > audioKeptNs) {
+      SDL_CloseAudioDevice(s.audio);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      s.audio = 0;
+    }
+    return;
+  }
+  bool opened = false;
+  if (s.audio == 0) {
+    if (sound.unavailable) return;
+    sound.unavailable = !OpenAudio();
+    if (sound.unavailable) return;  // no sound card: silence
+    opened = true;
+  }
+  sound.soundedNs = NowNs();
   int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.audio) / sizeof(int16_t));
   if (queued >= toneAheadSamples / 2) return;
   int16_t samples[toneAheadSamples];
@@ -251,19 +290,7 @@ static void FeedTone() {
     s.phase -= std::floor(s.phase);
   }
   SDL_QueueAudio(s.audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
-}
-
-static void OpenAudio() {
-  WindowState& s = windowState;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silence
-  SDL_AudioSpec want = {};
-  want.freq = audioRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = nullptr;  // fed by SDL_QueueAudio
-  SDL_AudioSpec have = {};
-  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (opened) SDL_PauseAudioDevice(s.audio, 0);
 }
 
 // ---- Events --------------------------------------------------------------------------------
@@ -443,7 +470,7 @@ bool BackendOpen(std::string& error) {
 
   SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   SDL_StartTextInput();
-  OpenAudio();
+  sound = Sound{};
   s.open = true;
   s.damaged = true;
   s.lastPumpNs = s.lastPresentNs = s.idleClockNs = NowNs() - nsPerSecond;
