@@ -9,7 +9,7 @@
 # light run, frames/s and the spread of frame intervals of heavy runs, the same for every
 # renderer SDL can be told to use, and the replay's start with a short script. It drives the
 # program with xdotool; a preload probe (tools/window_probe.cpp) notes every picture.
-# Needs xvfb and xdotool (tools/setup.sh installs them). Takes about three minutes a build.
+# Needs xvfb and xdotool (tools/setup.sh installs them). Takes about two minutes a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 builds=("$(cd "${1:-build}" && pwd)")
@@ -143,7 +143,7 @@ MeasureWindow() {
 
   # Heavy runs: Half Step, N 50.
   local every
-  for every in 9999 4e4; do
+  for every in 7e3 9999 4e4; do
     Start "$program"
     Keys S
     # Method 2 moves on to the next field; five more fields to "Display every".
@@ -152,6 +152,7 @@ MeasureWindow() {
     sleep 1
     read -r -a w <<<"$(Frames "$heavySeconds")"
     local name="heavy $every"
+    [ "$every" = 7e3 ] && name="heavy 7000"
     [ "$every" = 4e4 ] && name="heavy 32767"
     Put "$b" "$name: frames/s" "${w[0]}"
     Put "$b" "$name: interval median (ms)" "${w[2]}"
@@ -198,7 +199,7 @@ order=("first screen (ms)" "resident now (MB)" "resident peak (MB)"
        "menu: wakeups/s" "menu: CPU (% core)" "key read: wakeups/s" "key read: CPU (% core)"
        "input screen: wakeups/s" "input screen: CPU (% core)" "input screen: cursor changes/s"
        "light run: frames/s" "light run: CPU per frame (ms)")
-for every in 9999 32767; do
+for every in 7000 9999 32767; do
   for f in "frames/s" "interval median (ms)" "interval std dev (ms)" "interval min (ms)" \
            "interval max (ms)" "intervals off median by 25%"; do order+=("heavy $every: $f"); done
 done
