@@ -104,6 +104,7 @@ struct Picture {
 // one, the same number as long as the work between flips allows, so that a run whose frames
 // take longer than a refresh moves evenly instead of alternating one and two refreshes.
 constexpr int needHistory = 64;                    // frames that a lower cadence must fit
+constexpr int recentFrames = 8;                    // of which these may raise it
 constexpr int64_t cadenceRestartNs = 250'000'000;  // a longer gap is a new start, not a frame
 struct Cadence {
   int64_t anchorNs = 0;    // the refresh at which the last flip was shown
@@ -521,9 +522,9 @@ void BackendPoll(PollKind kind) {
   if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
 }
 
-// The refreshes a frame needs for its work and its present, with room for some jitter.
-static int RefreshesFor(int64_t needNs, int64_t refreshNs, int64_t slackNs) {
-  return int(std::max<int64_t>(1, (needNs + needNs / 16 + slackNs + refreshNs - 1) / refreshNs));
+// The refreshes that work of this length needs.
+static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
+  return int(std::max<int64_t>(1, (needNs + refreshNs - 1) / refreshNs));
 }
 
 void BackendPageShown() {
@@ -536,12 +537,21 @@ void BackendPageShown() {
   if (c.returnedNs != 0 && work < cadenceRestartNs) {
     c.needNs[c.next] = work + c.presentNs;
     c.next = (c.next + 1) % needHistory;
+    // Up when frames keep missing the cadence, to what the recent ones need; a single late
+    // frame is just shown a refresh later. Down only when the whole history fits the lower
+    // cadence with room to spare, so that work at the border does not alternate.
+    int late = 0;
+    int64_t recent = 0;
+    for (int i = 1; i <= recentFrames; ++i) {
+      int64_t need = c.needNs[(c.next - i + needHistory) % needHistory];
+      recent = std::max(recent, need);
+      if (need > c.refreshes * s.refreshNs) ++late;
+    }
     int64_t most = *std::max_element(c.needNs, c.needNs + needHistory);
-    // Up at once when this frame needs it; down only when the whole history fits, with more
-    // room, so that a cadence at the border does not alternate.
-    int up = RefreshesFor(work + c.presentNs, s.refreshNs, 500'000);
-    int down = RefreshesFor(most + most / 16, s.refreshNs, 1'000'000);
-    c.refreshes = std::max(up, std::min(c.refreshes, down));
+    if (late >= 2)
+      c.refreshes = std::max(c.refreshes, RefreshesFor(recent, s.refreshNs));
+    else
+      c.refreshes = std::min(c.refreshes, RefreshesFor(most + most / 16 + 500'000, s.refreshNs));
     target = c.anchorNs + c.refreshes * s.refreshNs;
     // Late all the same: shown at the next refresh, where the cadence goes on.
     if (target < arrived)
