@@ -143,7 +143,8 @@ static void LayOutPicture(SDL_Surface* surface) {
   p.firstRow.assign(screenHeight + 1, p.rect.h);
   for (int y = p.rect.h - 1; y >= 0; --y)
     p.firstRow[(2 * int64_t(y) + 1) * screenHeight / (2 * int64_t(p.rect.h))] = y;
-  for (int y = screenHeight - 1; y >= 0; --y) p.firstRow[y] = std::min(p.firstRow[y], p.firstRow[y + 1]);
+  for (int y = screenHeight - 1; y >= 0; --y)
+    p.firstRow[y] = std::min(p.firstRow[y], p.firstRow[y + 1]);
   for (int i = 0; i < 16; ++i)
     p.colours[i] = SDL_MapRGB(surface->format, palette[i].r, palette[i].g, palette[i].b);
 }
@@ -405,7 +406,8 @@ static bool CreateRenderer() {
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   bool rendererChosen = chosen != nullptr && *chosen != '\0' && SDL_strcasecmp(chosen, "software");
   if (rendererChosen) {
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    s.renderer =
+        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
     if (s.renderer != nullptr && SDL_GetRendererInfo(s.renderer, &info) == 0) {
       bool gl = std::strncmp(info.name, "opengl", 6) == 0;
@@ -413,7 +415,7 @@ static bool CreateRenderer() {
         SDL_DestroyRenderer(s.renderer);
         s.renderer = nullptr;
       } else {
-        s.vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+        s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
       }
     }
   }
@@ -426,7 +428,8 @@ static bool CreateRenderer() {
     return false;
   }
   // A display that reports no rate, or an odd one, is paced as a common monitor.
-  if (s.refreshNs < nsPerSecond / 300 || s.refreshNs > nsPerSecond / 24) s.refreshNs = clockPeriodNs;
+  if (s.refreshNs < nsPerSecond / 300 || s.refreshNs > nsPerSecond / 24)
+    s.refreshNs = clockPeriodNs;
   return true;
 }
 
