@@ -3,7 +3,6 @@
 // after a resize; and it opens the sound device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,17 +91,20 @@ class WindowUnderXvfb : public testing::Test {
     dir = fs::path(TEST_OUTPUT_DIR) / ("xvfb_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (int n = 150 + getpid() % 100;; ++n) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (!fs::exists(lock) && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        x.display = ":" + std::to_string(n);
-        break;
-      }
-    }
     x.framebuffer = (dir / "Xvfb_screen0").string();
-    x.pid = Spawn({"Xvfb", x.display, "-screen", "0", "1280x1024x24", "-fbdir", dir.string(),
-                   "-nolisten", "tcp"},
+    // Xvfb picks a free display itself and writes its number into the pipe.
+    int numbers[2];
+    ASSERT_EQ(pipe(numbers), 0);
+    x.pid = Spawn({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
+                   "1280x1024x24", "-fbdir", dir.string(), "-nolisten", "tcp"},
                   {});
+    close(numbers[1]);
+    std::string number;
+    char c;
+    while (read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+    close(numbers[0]);
+    ASSERT_NE(number, "") << "Xvfb did not start";
+    x.display = ":" + number;
     ASSERT_TRUE(WaitFor([&] { return Tool("getmouselocation") != ""; })) << "Xvfb did not start";
   }
 

@@ -1,7 +1,8 @@
 // A preload library for tools/measure_window.sh: it notes the time and the process's CPU at
 // every picture that the program hands to SDL, one line each in the file named by
 // WINDOW_PROBE_OUT: "present" when the picture holds a copy of the screen, "blank" when it
-// does not (a renderer's trial presents). The program is not changed; the probe stands between it and SDL.
+// does not (a renderer's trial presents). The program is not changed; the probe stands between
+// it and SDL.
 // Built with WINDOW_PROBE_LAUNCHER it is instead the launcher that notes the start: it writes
 // the time and then becomes the program, so that the dynamic loader's work is counted.
 #include <dlfcn.h>
