@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/palette.h"
 #include "platform/platform_core.h"
@@ -39,8 +40,9 @@ constexpr int64_t pumpIntervalNs = 1'000'000;
 // makes about six changes, three blinks, a second.
 constexpr int64_t idlePollNs = 85'000;
 // Idle polls are paid for in sleeps of at least this much, so that waiting wakes the process
-// a few hundred times a second and not once per poll; each wake costs a look at the events.
-constexpr int64_t idleSleepNs = 4'000'000;
+// at most about sixty times a second and not once per poll: a key or a click is then seen
+// within a refresh, and the cursor's changes keep their pace.
+constexpr int64_t idleSleepNs = nsPerSecond / 60;
 constexpr int audioRate = 44100;
 constexpr int toneAheadSamples = audioRate / 10;  // queued ahead of the sound card
 constexpr int16_t toneAmplitude = 8000;
@@ -92,10 +94,128 @@ void SleepUntil(int64_t whenNs) {
 }  // namespace
 
 // ---- Presenting ----------------------------------------------------------------------------
+// By default the picture goes straight into the window's own framebuffer, scaled and coloured
+// in one pass, and only the rows that changed are converted and sent; an SDL renderer is used
+// only when the environment asks for one that draws on a graphics card.
 
 static void RenderNote(const SDL_Rect& target);
+static const std::vector<int>* NoteBand();
 
-static void Present() {
+namespace {
+
+struct Picture {
+  SDL_Surface* surface = nullptr;  // the framebuffer last drawn into
+  int width = 0;
+  int height = 0;
+  WindowRect rect = {0, 0, 0, 0};
+  std::vector<int> sourceX;    // the screen column shown in each column of the rectangle
+  std::vector<int> firstRow;   // the rectangle's first row showing each screen row, and one more
+  uint32_t colours[16] = {};   // the palette in the framebuffer's pixel format
+  uint8_t shown[screenHeight][screenWidth] = {};  // the screen as the window shows it
+};
+
+// The cadence of page flips: every frame is shown a whole number of refreshes after the last
+// one, the same number as long as the work between flips allows, so that a run whose frames
+// take longer than a refresh moves evenly instead of alternating one and two refreshes.
+constexpr int needHistory = 64;                    // frames that a lower cadence must fit
+constexpr int recentFrames = 8;                    // of which these may raise it
+constexpr int64_t cadenceRestartNs = 250'000'000;  // a longer gap is a new start, not a frame
+struct Cadence {
+  int64_t anchorNs = 0;    // the refresh at which the last flip was shown
+  int64_t returnedNs = 0;  // when the last flip gave control back
+  int64_t presentNs = 0;   // what the last present took
+  int refreshes = 1;       // between two flips
+  int64_t needNs[needHistory] = {};  // work plus present of the recent frames
+  int next = 0;
+};
+
+Picture picture;
+Cadence cadence;
+
+}  // namespace
+
+template <typename Pixel>
+static void ConvertRow(const uint8_t* row, uint8_t* out) {
+  Pixel* target = reinterpret_cast<Pixel*>(out);
+  const int* sourceX = picture.sourceX.data();
+  for (int x = 0, w = picture.rect.w; x < w; ++x)
+    target[x] = static_cast<Pixel>(picture.colours[row[sourceX[x]] & 15]);
+}
+
+// Sets the picture's geometry for a framebuffer of a new size or format.
+static void LayOutPicture(SDL_Surface* surface) {
+  Picture& p = picture;
+  p.surface = surface;
+  p.width = surface->w;
+  p.height = surface->h;
+  p.rect = LetterboxRect(surface->w, surface->h);
+  // The screen pixel that nearest-neighbour scaling shows at each window pixel's centre, as
+  // the mouse reads it.
+  p.sourceX.resize(std::max(p.rect.w, 0));
+  for (int x = 0; x < p.rect.w; ++x)
+    p.sourceX[x] = int((2 * int64_t(x) + 1) * screenWidth / (2 * int64_t(p.rect.w)));
+  p.firstRow.assign(screenHeight + 1, p.rect.h);
+  for (int y = p.rect.h - 1; y >= 0; --y)
+    p.firstRow[(2 * int64_t(y) + 1) * screenHeight / (2 * int64_t(p.rect.h))] = y;
+  for (int y = screenHeight - 1; y >= 0; --y)
+    p.firstRow[y] = std::min(p.firstRow[y], p.firstRow[y + 1]);
+  for (int i = 0; i < 16; ++i)
+    p.colours[i] = SDL_MapRGB(surface->format, palette[i].r, palette[i].g, palette[i].b);
+}
+
+static void PresentToSurface() {
+  WindowState& s = windowState;
+  Picture& p = picture;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (surface == nullptr) return;
+  int bytes = surface->format->BytesPerPixel;
+  bool whole = s.damaged || surface != p.surface || surface->w != p.width || surface->h != p.height;
+  if (whole) {
+    LayOutPicture(surface);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  int page = VisualPage();
+  int top = p.rect.h;
+  int bottom = 0;
+  const std::vector<int>* note = NoteBand();
+  uint8_t noted[screenWidth];
+  for (int y = 0; y < screenHeight; ++y) {
+    const uint8_t* row = PageRow(page, y);
+    if (note != nullptr && size_t(y + 1) * screenWidth <= note->size()) {
+      // The note over the picture, the page untouched.
+      const int* cover = note->data() + size_t(y) * screenWidth;
+      for (int x = 0; x < screenWidth; ++x) noted[x] = cover[x] >= 0 ? uint8_t(cover[x]) : row[x];
+      row = noted;
+    }
+    int first = p.firstRow[y];
+    int end = p.firstRow[y + 1];
+    if (first == end || (!whole && std::memcmp(row, p.shown[y], screenWidth) == 0)) continue;
+    std::memcpy(p.shown[y], row, screenWidth);
+    uint8_t* out = static_cast<uint8_t*>(surface->pixels) + (p.rect.y + first) * surface->pitch +
+                   p.rect.x * bytes;
+    if (bytes == 4)
+      ConvertRow<uint32_t>(row, out);
+    else if (bytes == 2)
+      ConvertRow<uint16_t>(row, out);
+    else
+      for (int x = 0; x < p.rect.w; ++x)
+        std::memcpy(out + x * bytes, &p.colours[row[p.sourceX[x]] & 15], bytes);
+    for (int r = first + 1; r < end; ++r)
+      std::memcpy(out + (r - first) * surface->pitch, out, size_t(p.rect.w) * bytes);
+    top = std::min(top, first);
+    bottom = std::max(bottom, end);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(s.window);
+  } else if (top < bottom) {
+    SDL_Rect band = {p.rect.x, p.rect.y + top, p.rect.w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(s.window, &band, 1);
+  }
+}
+
+static void PresentToRenderer() {
   WindowState& s = windowState;
   void* pixels = nullptr;
   int pitch = 0;
@@ -113,11 +233,20 @@ static void Present() {
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   WindowRect r = LetterboxRect(w, h);
   SDL_Rect target = {r.x, r.y, r.w, r.h};
+  // The back buffer holds nothing once presented: the bars are drawn every time.
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
   RenderNote(target);
   SDL_RenderPresent(s.renderer);
+}
+
+static void Present() {
+  WindowState& s = windowState;
+  if (s.renderer != nullptr)
+    PresentToRenderer();
+  else
+    PresentToSurface();
   s.shownGeneration = VisualGeneration();
   s.damaged = false;
   s.lastPresentNs = NowNs();
@@ -133,9 +262,48 @@ static void PresentIfChanged(int64_t now) {
 
 // ---- Sound ---------------------------------------------------------------------------------
 
+// The sound device is opened at the first tone and closed after a while of silence: an open
+// device, paused or not, keeps SDL's audio thread waking the process.
+constexpr int64_t audioKeptNs = 2 * nsPerSecond;
+struct Sound {
+  bool unavailable = false;  // opening failed once: no sound card
+  int64_t soundedNs = 0;     // when a tone was last fed
+};
+static Sound sound;
+
+static bool OpenAudio() {
+  WindowState& s = windowState;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want = {};
+  want.freq = audioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = nullptr;  // fed by SDL_QueueAudio
+  SDL_AudioSpec have = {};
+  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return s.audio != 0;
+}
+
 static void FeedTone() {
   WindowState& s = windowState;
-  if (s.audio == 0 || s.hertz <= 0) return;
+  if (s.hertz <= 0) {
+    if (s.audio != 0 && NowNs() - sound.soundedNs > audioKeptNs) {
+      SDL_CloseAudioDevice(s.audio);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      s.audio = 0;
+    }
+    return;
+  }
+  bool opened = false;
+  if (s.audio == 0) {
+    if (sound.unavailable) return;
+    sound.unavailable = !OpenAudio();
+    if (sound.unavailable) return;  // no sound card: silence
+    opened = true;
+  }
+  sound.soundedNs = NowNs();
   int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.audio) / sizeof(int16_t));
   if (queued >= toneAheadSamples / 2) return;
   int16_t samples[toneAheadSamples];
@@ -147,19 +315,7 @@ static void FeedTone() {
     s.phase -= std::floor(s.phase);
   }
   SDL_QueueAudio(s.audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
-}
-
-static void OpenAudio() {
-  WindowState& s = windowState;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silence
-  SDL_AudioSpec want = {};
-  want.freq = audioRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = nullptr;  // fed by SDL_QueueAudio
-  SDL_AudioSpec have = {};
-  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (opened) SDL_PauseAudioDevice(s.audio, 0);
 }
 
 // ---- The desktop: the window's own keys, notes, saved screens, sessions -----------------------
@@ -179,6 +335,7 @@ struct DesktopState {
   std::string note;         // the note over the message line, "" when none
   int64_t noteUntilNs = 0;
   SDL_Texture* noteTexture = nullptr;
+  std::vector<int> notePixels;  // the note's band, made when first shown
   int64_t lastPlayStepNs = 0;
   int recordedButtons = 0;  // held down, while recording
 };
@@ -210,6 +367,7 @@ bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
 
 static void ShowNote(const std::string& text) {
   desktop.note = text;
+  desktop.notePixels.clear();
   desktop.noteUntilNs = NowNs() + noteShownNs;
   if (desktop.noteTexture != nullptr) {
     SDL_DestroyTexture(desktop.noteTexture);
@@ -228,6 +386,13 @@ static void ExpireNote(int64_t now) {
   if (!desktop.note.empty() && now >= desktop.noteUntilNs) HideNote();
 }
 
+static const std::vector<int>* NoteBand() {
+  DesktopState& d = desktop;
+  if (d.note.empty()) return nullptr;
+  if (d.notePixels.empty()) d.notePixels = NotePixels(d.note, d.setup.note);
+  return &d.notePixels;
+}
+
 // Over the picture, in the same letterbox: the pages keep what the program drew.
 static void RenderNote(const SDL_Rect& target) {
   DesktopState& d = desktop;
@@ -238,7 +403,7 @@ static void RenderNote(const SDL_Rect& target) {
                                       SDL_TEXTUREACCESS_STATIC, screenWidth, screenHeight);
     if (d.noteTexture == nullptr) return;
     std::vector<uint32_t> argb(static_cast<size_t>(screenWidth) * screenHeight, 0);
-    std::vector<int> band = NotePixels(d.note, d.setup.note);
+    const std::vector<int>& band = *NoteBand();
     for (size_t i = 0; i < band.size(); ++i)
       if (band[i] >= 0) argb[i] = argbPalette[band[i] & 15];
     SDL_UpdateTexture(d.noteTexture, nullptr, argb.data(), screenWidth * 4);
@@ -573,64 +738,56 @@ static void SessionPoll(PollKind kind) {
 
 // ---- The backend's entry points -------------------------------------------------------------
 
-struct PresentTiming {
-  int64_t wallNs;         // per present
-  int64_t otherThreadNs;  // CPU of the process's other threads, per present
-};
-
-static int64_t CpuNs(clockid_t clock) {
-  timespec t;
-  clock_gettime(clock, &t);
-  return int64_t(t.tv_sec) * nsPerSecond + t.tv_nsec;
+// A software rasteriser behind a GL renderer costs several times the CPU of the framebuffer.
+static bool RendersInSoftware() {
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned glRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name =
+      getString != nullptr ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software"})
+    if (std::strstr(name, word) != nullptr) return true;
+  return false;
 }
 
-static PresentTiming TimeBlankPresents() {
-  WindowState& s = windowState;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  constexpr int warmUp = 2;
-  constexpr int frames = 4;
-  int64_t wallStart = 0;
-  int64_t otherStart = 0;
-  for (int i = 0; i < warmUp + frames; ++i) {
-    if (i == warmUp) {
-      wallStart = NowNs();
-      otherStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID);
-    }
-    SDL_RenderClear(s.renderer);
-    SDL_RenderPresent(s.renderer);
-  }
-  int64_t other = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID) - otherStart;
-  return {(NowNs() - wallStart) / frames, other / frames};
-}
-
-// The renderer, and whether its presents wait for the display's refresh. Some drivers report
-// vsync and do not wait (a virtual X server); and a GL driver that renders in software costs
-// several times the CPU of SDL's own software renderer, on the window's plain framebuffer.
+// The framebuffer, unless the environment names a renderer that draws on a graphics card: a
+// renderer is only built when asked for, never to find out what it would cost. Whether its
+// presents really wait for the refresh shows in the page flips.
 static bool CreateRenderer() {
   WindowState& s = windowState;
-  s.renderer =
-      SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (s.renderer != nullptr) {
+  picture = Picture{};
+  cadence = Cadence{};
+  // Without this SDL builds a hidden GL window to decide how to make the framebuffer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+  bool rendererChosen = chosen != nullptr && *chosen != '\0' && SDL_strcasecmp(chosen, "software");
+  if (rendererChosen) {
+    s.renderer =
+        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
-    bool vsyncReported =
-        SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    PresentTiming t = TimeBlankPresents();
-    s.vsync = vsyncReported && t.wallNs >= s.refreshNs * 4 / 5 && t.wallNs <= s.refreshNs * 5 / 4;
-    // A blank frame keeps a GPU's driver threads all but idle; a software rasteriser's busy.
-    const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
-    bool rendererChosen = chosen != nullptr && *chosen != '\0';
-    if (!rendererChosen && t.otherThreadNs > 500'000) {
-      SDL_DestroyRenderer(s.renderer);
-      s.renderer = nullptr;
+    if (s.renderer != nullptr && SDL_GetRendererInfo(s.renderer, &info) == 0) {
+      bool gl = std::strncmp(info.name, "opengl", 6) == 0;
+      if ((info.flags & SDL_RENDERER_SOFTWARE) || (gl && RendersInSoftware())) {
+        SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+      } else {
+        s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+      }
     }
   }
-  if (s.renderer == nullptr) {
-    s.vsync = false;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer != nullptr) {
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
+    if (s.texture == nullptr) return false;
+    SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+  } else if (SDL_GetWindowSurface(s.window) == nullptr) {
+    return false;
   }
-  if (!s.vsync) s.refreshNs = clockPeriodNs;
-  return s.renderer != nullptr;
+  // A display that reports no rate, or an odd one, is paced as a common monitor.
+  if (s.refreshNs < nsPerSecond / 300 || s.refreshNs > nsPerSecond / 24)
+    s.refreshNs = clockPeriodNs;
+  return true;
 }
 
 bool BackendOpen(std::string& error) {
@@ -668,22 +825,18 @@ bool BackendOpen(std::string& error) {
         mode.refresh_rate > 0)
       s.refreshNs = nsPerSecond / mode.refresh_rate;
   }
-  if (s.window != nullptr && CreateRenderer())
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  screenWidth, screenHeight);
-  if (s.texture == nullptr) {
+  if (s.window == nullptr || !CreateRenderer()) {
     error = SDL_GetError();
     SDL_Quit();
     s = WindowState{};
     return false;
   }
-  SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(s.window, screenWidth / 2, screenWidth * 3 / 8);
 
   SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   SDL_StartTextInput();
   WatchForDestruction();  // after the renderer, for which SDL may make the window anew
-  OpenAudio();
+  sound = Sound{};
   s.open = true;
   s.damaged = true;
   s.lastPumpNs = s.lastPresentNs = s.idleClockNs = NowNs() - nsPerSecond;
@@ -735,22 +888,62 @@ void BackendPoll(PollKind kind) {
   if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
 }
 
+// The refreshes that work of this length needs.
+static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
+  return int(std::max<int64_t>(1, (needNs + refreshNs - 1) / refreshNs));
+}
+
 void BackendPageShown() {
   WindowState& s = windowState;
   if (!s.open) return;
-  int64_t previous = s.lastPresentNs;
-  Present();
-  if (s.vsync) {
-    // A hidden or minimised window may stop the driver from waiting.
-    SleepUntil(previous + s.refreshNs);
+  Cadence& c = cadence;
+  int64_t arrived = NowNs();
+  int64_t work = arrived - c.returnedNs;
+  int64_t target = arrived;
+  if (c.returnedNs != 0 && work < cadenceRestartNs) {
+    c.needNs[c.next] = work + c.presentNs;
+    c.next = (c.next + 1) % needHistory;
+    // Up when frames keep missing the cadence, to what the recent ones need; a single late
+    // frame is just shown a refresh later. Down only when the whole history fits the lower
+    // cadence with room to spare, so that work at the border does not alternate.
+    int late = 0;
+    int64_t recent = 0;
+    for (int i = 1; i <= recentFrames; ++i) {
+      int64_t need = c.needNs[(c.next - i + needHistory) % needHistory];
+      recent = std::max(recent, need);
+      if (need > c.refreshes * s.refreshNs) ++late;
+    }
+    int64_t most = *std::max_element(c.needNs, c.needNs + needHistory);
+    if (late >= 2)
+      c.refreshes = std::max(c.refreshes, RefreshesFor(recent, s.refreshNs));
+    else
+      c.refreshes = std::min(c.refreshes, RefreshesFor(most + most / 16 + 500'000, s.refreshNs));
+    target = c.anchorNs + c.refreshes * s.refreshNs;
+    // Late all the same: shown at the next refresh, where the cadence goes on.
+    if (target < arrived)
+      target = c.anchorNs + (arrived - c.anchorNs + s.refreshNs - 1) / s.refreshNs * s.refreshNs;
   } else {
-    int64_t now = NowNs();
-    SleepUntil((now / clockPeriodNs + 1) * clockPeriodNs);
+    std::fill(c.needNs, c.needNs + needHistory, 0);
+    c.refreshes = 1;
   }
-  s.lastPresentNs = NowNs();
-  int64_t now = s.lastPresentNs;
+  // A present that waits for the refresh is started half a refresh ahead of it.
+  SleepUntil(s.vsync ? target - s.refreshNs / 2 : target);
+  int64_t before = NowNs();
+  Present();
+  int64_t after = NowNs();
+  if (s.vsync && after >= target - s.refreshNs / 4) {
+    c.presentNs = 0;  // its wait is the sleep's part
+    c.anchorNs = after;
+  } else {
+    // A hidden or minimised window may stop the driver from waiting.
+    c.presentNs = after - before;
+    SleepUntil(target);
+    c.anchorNs = target;
+  }
+  int64_t now = NowNs();
   if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
   FeedTone();
+  c.returnedNs = NowNs();
 }
 
 void BackendCursor(bool shown) {
@@ -783,7 +976,7 @@ void BackendDelay(int milliseconds) {
     if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
     FeedTone();
     PresentIfChanged(now);
-    SleepUntil(std::min(end, NowNs() + 5 * pumpIntervalNs));
+    SleepUntil(std::min(end, NowNs() + idleSleepNs));
   }
 }
 

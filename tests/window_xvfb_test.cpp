@@ -1,0 +1,297 @@
+// The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
+// that the headless replay draws, scaled and letterboxed, after whole and partial changes and
+// after a resize; and it opens the sound device only for a tone and closes it again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/palette.h"
+#include "platform/png_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Failures are bounded by this, never timed: on a loaded machine everything just takes longer.
+constexpr auto patience = std::chrono::seconds(30);
+
+bool WaitFor(const std::function<bool()>& done) {
+  auto end = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::freopen("/dev/null", "r", stdin);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv;
+    for (const std::string& c : command) argv.push_back(const_cast<char*>(c.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void End(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+struct Xvfb {
+  pid_t pid = -1;
+  std::string display;
+  std::string framebuffer;  // the screen as an XWD file that Xvfb keeps up to date
+};
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+class WindowUnderXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0)
+          << tool << " is missing: tools/setup.sh installs it (packages xvfb, xdotool)";
+    dir = fs::path(TEST_OUTPUT_DIR) / ("xvfb_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    x.framebuffer = (dir / "Xvfb_screen0").string();
+    // Xvfb picks a free display itself and writes its number into the pipe.
+    int numbers[2];
+    ASSERT_EQ(pipe(numbers), 0);
+    x.pid = Spawn({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
+                   "1280x1024x24", "-fbdir", dir.string(), "-nolisten", "tcp"},
+                  {});
+    close(numbers[1]);
+    std::string number;
+    char c;
+    while (read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+    close(numbers[0]);
+    ASSERT_NE(number, "") << "Xvfb did not start";
+    x.display = ":" + number;
+    ASSERT_TRUE(WaitFor([&] { return Tool("getmouselocation") != ""; })) << "Xvfb did not start";
+  }
+
+  void TearDown() override {
+    End(program);
+    End(x.pid);
+    fs::remove_all(dir);
+  }
+
+  std::string Tool(const std::string& arguments) {
+    return Output("DISPLAY=" + x.display + " timeout 30 xdotool " + arguments + " 2>/dev/null");
+  }
+
+  void StartProgram(std::vector<std::string> env = {}) {
+    env.push_back("DISPLAY=" + x.display);
+    program = Spawn({WINDOW_EXECUTABLE}, env);
+    std::string found;
+    ASSERT_TRUE(WaitFor([&] {
+      found = Tool("search --onlyvisible --pid " + std::to_string(program));
+      return found != "";
+    })) << "no window";
+    window = found.substr(0, found.find('\n'));
+    // Keys go to the focused window; the pointer waits outside it, so that its cursor is not
+    // in the picture.
+    Tool("windowfocus " + window);
+    Tool("mousemove 0 0");
+  }
+
+  void Keys(const std::string& keys) { Tool("key --delay 50 " + keys); }
+
+  // Where the window is on the screen and how big.
+  void Geometry(int& x0, int& y0, int& w, int& h) {
+    std::istringstream shell(Tool("getwindowgeometry --shell " + window));
+    std::string line;
+    while (std::getline(shell, line)) {
+      auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      int v = std::atoi(line.c_str() + eq + 1);
+      std::string key = line.substr(0, eq);
+      if (key == "X") x0 = v;
+      if (key == "Y") y0 = v;
+      if (key == "WIDTH") w = v;
+      if (key == "HEIGHT") h = v;
+    }
+  }
+
+  Pixels Screen() {
+    Pixels p;
+    std::ifstream in(x.framebuffer, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+    auto field = [&](int i) {
+      const unsigned char* b = d.data() + 4 * i;
+      return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    };
+    if (d.size() < 100 || field(11) != 32) return p;  // 32 bits a pixel, blue first
+    size_t offset = field(0) + size_t(field(19)) * 12;
+    p.width = int(field(4));
+    p.height = int(field(5));
+    size_t perLine = field(12);
+    if (d.size() < offset + perLine * p.height) return Pixels{};
+    p.rgb.resize(size_t(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const unsigned char* q = d.data() + offset + y * perLine + 4 * x;
+        p.rgb[size_t(y) * p.width + x] = uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+      }
+    return p;
+  }
+
+  // The window's pixels that differ from the screen image as the window must show it: each
+  // window pixel the screen pixel under its centre, black on the bars.
+  long Mismatches(const IndexedImage& expected, std::string& where) {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    Geometry(x0, y0, w, h);
+    Pixels screen = Screen();
+    if (w <= 0 || h <= 0 || screen.width < x0 + w || screen.height < y0 + h) {
+      where = "no window picture: window " + std::to_string(w) + " x " + std::to_string(h) +
+              " at " + std::to_string(x0) + ", " + std::to_string(y0) + ", screen " +
+              std::to_string(screen.width) + " x " + std::to_string(screen.height);
+      return -1;
+    }
+    WindowRect r = LetterboxRect(w, h);
+    long count = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t want = 0;
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) {
+          int sx = 0, sy = 0;
+          WindowToScreen(x, y, w, h, sx, sy);
+          Rgb c = palette[expected.pixels[size_t(sy) * expected.width + sx] & 15];
+          want = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        }
+        if (screen.rgb[size_t(y0 + y) * screen.width + x0 + x] != want && count++ == 0)
+          where = "first at window pixel " + std::to_string(x) + ", " + std::to_string(y) +
+                  " of " + std::to_string(w) + " x " + std::to_string(h);
+      }
+    return count;
+  }
+
+  void ExpectShows(const std::string& snapName) {
+    IndexedImage expected;
+    std::string error;
+    ASSERT_TRUE(ReadIndexedPng((dir / snapName).string(), expected, error)) << error;
+    long last = 0;
+    std::string where;
+    bool shown = WaitFor([&] { return (last = Mismatches(expected, where)) == 0; });
+    EXPECT_TRUE(shown) << snapName << ": " << last << " pixels differ, " << where;
+  }
+
+  // The replay's pictures of the same session, to compare the window with.
+  void Replay(const std::string& script) {
+    std::ofstream((dir / "script.txt").string()) << script;
+    std::string command = std::string("'") + REPLAY_EXECUTABLE + "' '" +
+                          (dir / "script.txt").string() + "' '" + dir.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  fs::path dir;
+  Xvfb x;
+  pid_t program = -1;
+  std::string window;
+};
+
+}  // namespace
+
+TEST_F(WindowUnderXvfb, ShowsTheReplaysScreenAfterWholeAndPartialChangesAndAResize) {
+  // Right moves the menu's highlight: only the top band changes.
+  Replay("snap start.png\nkey Right\nsnap right.png\nkey Right\nsnap right2.png\n");
+  StartProgram();
+  ExpectShows("start.png");
+  Keys("Right");
+  ExpectShows("right.png");
+  // A wide window: bars left and right.
+  Tool("windowsize " + window + " 1100 500");
+  ASSERT_TRUE(WaitFor([&] {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    Geometry(x0, y0, w, h);
+    return w == 1100 && h == 500;
+  }));
+  ExpectShows("right.png");
+  Keys("Right");
+  ExpectShows("right2.png");
+}
+
+TEST_F(WindowUnderXvfb, OpensTheSoundDeviceOnlyForATone) {
+  std::string sound = (dir / "sound.raw").string();
+  // SDL's disk driver writes what the sound card would play into a file.
+  StartProgram({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
+  auto threads = [&] {
+    return std::distance(fs::directory_iterator("/proc/" + std::to_string(program) + "/task"),
+                         fs::directory_iterator());
+  };
+  long alone = threads();
+  EXPECT_FALSE(fs::exists(sound));
+  // Letters in the method's field: a beep when the options screen is read, and a second one
+  // when the method they give, 0, is refused.
+  Keys("G");
+  Keys("x Return");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(sound) && fs::file_size(sound) > 40000; }));
+  // Closed again after a while of silence, its thread gone.
+  ASSERT_TRUE(WaitFor([&] { return threads() == alone; })) << "the sound device stays open";
+  std::ifstream in(sound, std::ios::binary);
+  std::vector<int16_t> samples;
+  int16_t v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+  // Each beep 200 ms of a 220 Hz square wave at 44100 samples a second (half-periods of about
+  // 100 samples), and silence between the two, so that they are heard as two.
+  std::vector<std::pair<size_t, size_t>> tones;
+  for (size_t i = 0; i < samples.size();) {
+    if (samples[i] == 0) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < samples.size() && samples[end] != 0) ++end;
+    tones.push_back({i, end});
+    i = end;
+  }
+  ASSERT_EQ(tones.size(), 2u) << "two beeps, heard as two";
+  EXPECT_GT(tones[1].first - tones[0].second, 44100u / 50) << "at least 20 ms of silence between";
+  for (auto [first, last] : tones) {
+    EXPECT_NEAR(double(last - first), 8820, 1100);
+    int changes = 0;
+    for (size_t i = first + 1; i < last; ++i) {
+      EXPECT_TRUE(samples[i] == 8000 || samples[i] == -8000) << "sample " << i;
+      if (samples[i] != samples[i - 1]) ++changes;
+    }
+    EXPECT_NEAR(changes, (last - first) * 440.0 / 44100, 3);
+  }
+}
