@@ -1,7 +1,13 @@
 // What the window saves and shows of its own, checked on the headless pages: the note in the
-// message line's look, and the CSV of the traced histories.
+// message line's look, the CSV of the traced histories, and its played and recorded sessions
+// against the replay's timeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +21,9 @@
 #include "graphics/numbers.h"
 #include "platform/platform.h"
 #include "platform/platform_core.h"
+#include "platform/replay.h"
 #include "platform/screen_note.h"
+#include "platform/session_recording.h"
 #include "test_support.h"
 #include "toolkit/message_line.h"
 
@@ -120,4 +128,215 @@ TEST(HistoriesCsv, NamesTheXTraceAsTheDisplacementFromRest) {
   EXPECT_EQ(CsvLines()[0], "time (s),x from rest of mass 2 (m),vy of mass 7 (mm/s)");
   ASSERT_EQ(CsvLines().size(), 2u);
   EXPECT_EQ(CsvLines()[1].substr(0, 2), "0,");
+}
+
+// ---- Sessions played and recorded: the replay's timeline --------------------------------
+
+namespace {
+
+// A program as the timeline sees it: a poll of some kind, after which it may read one byte of
+// the keyboard buffer.
+struct ProgramPoll {
+  PollKind kind;
+  bool reads;
+};
+
+// count polls of random kinds, the first readsFirst of them keyboard reads; a keyboard read
+// takes a byte, except from deafFrom to deafTo, where the program reads nothing (a key it
+// never takes).
+std::vector<ProgramPoll> ProgramPolls(int count, unsigned seed, int deafFrom = -1, int deafTo = -1,
+                                      int readsFirst = 0) {
+  std::mt19937 random(seed);
+  std::vector<ProgramPoll> polls;
+  for (int i = 0; i < count; ++i) {
+    unsigned pick = random() % 10;
+    PollKind kind = pick < 4 ? PollKind::keyTest : pick < 7 ? PollKind::keyRead : PollKind::mouseRead;
+    if (i < readsFirst) kind = PollKind::keyRead;
+    polls.push_back({kind, kind == PollKind::keyRead && !(i >= deafFrom && i < deafTo)});
+  }
+  return polls;
+}
+
+// What the program sees of its input after a poll: the waiting keys and the mouse.
+std::string SeenInput() {
+  std::string keys;
+  for (uint8_t code : platform.keys) keys += std::to_string(code) + " ";
+  return "keys [" + keys + "] mouse " + std::to_string(platform.mouse.x) + "," +
+         std::to_string(platform.mouse.y) + "," + std::to_string(platform.mouse.buttons);
+}
+
+std::string Seen() { return SeenInput() + " memory " + std::to_string(platform.memoryLimit); }
+
+void AfterPoll(const ProgramPoll& poll, std::vector<std::string>& trace) {
+  trace.push_back(Seen());
+  if (poll.reads && !platform.keys.empty()) platform.keys.pop_front();
+}
+
+// The replay's polls, up to the poll that would end it.
+std::vector<std::string> ReplayTrace(const std::vector<ProgramPoll>& polls, size_t count) {
+  std::vector<std::string> trace;
+  for (size_t i = 0; i < count; ++i) {
+    BackendPoll(polls[i].kind);
+    AfterPoll(polls[i], trace);
+  }
+  return trace;
+}
+
+std::filesystem::path SessionDir() {
+  std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / "sessions" /
+                              testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+// The window's player performs every step at the poll where the replay would, and its script
+// ends where the replay's would; a step that the window paces is one that gives input.
+TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
+  struct {
+    const char* script;
+    int deafFrom, deafTo;
+  } cases[] = {
+      {"key a\ntext bc d\nmove 5 6\nidle 3\nclick 7 8\nmemory 5000\nkey F2 2\nsnap s.png\n"
+       "dump d.json\nkey Enter\nrelease 9 9\nidle 2\n", -1, -1},
+      {"nomouse\nkey x\nclick 1 1\nmove 2 2\nkey Esc\n", -1, -1},
+      // A key the program leaves unread holds the next step back for 10,000 polls only.
+      {"key a\nkey b\npress 3 4\nkey c\n", 0, 25000},
+  };
+  const std::filesystem::path dir = SessionDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::vector<ProgramPoll> polls = ProgramPolls(30000, 7, c.deafFrom, c.deafTo);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "script.txt") << c.script;
+    StartHeadlessGraphics();
+    std::string error;
+    ASSERT_TRUE(StartPlaying((dir / "script.txt").string(), error)) << error;
+    std::vector<std::string> played;
+    size_t end = 0;
+    for (; end < polls.size(); ++end) {
+      const std::string before = SeenInput();
+      const bool due = PlayStepDue(polls[end].kind);
+      PlayPoll(polls[end].kind);
+      if (!Playing()) break;
+      EXPECT_EQ(due, SeenInput() != before) << "poll " << end;
+      AfterPoll(polls[end], played);
+    }
+    ASSERT_FALSE(Playing()) << "the script did not end";
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "a demonstration writes no files";
+
+    StartHeadlessGraphics();
+    ASSERT_TRUE(LoadReplayScript((dir / "script.txt").string(), dir.string(), error)) << error;
+    EXPECT_EQ(ReplayTrace(polls, end), played);
+    EXPECT_EQ(std::filesystem::exists(dir / "s.png"),
+              std::string(c.script).find("snap s.png") != std::string::npos);
+    EXPECT_EXIT(
+        {
+          ReplayTrace(polls, 0);
+          BackendPoll(polls[end].kind);
+          std::exit(1);
+        },
+        testing::ExitedWithCode(0), "^script ended\n$");
+    UnloadReplayScript();
+  }
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What the user does before a poll, as the window hands it to the recorder.
+struct UserInput {
+  enum { key, motion, button } what;
+  int a;  // key: the code; mouse: x
+  int b;  // key: 1 for extended; mouse: y
+  bool down = false;
+};
+
+}  // namespace
+
+// A session recorded as the window records it replays to the same input at every poll: keys
+// typed faster than the program reads them, a key it never reads, clicks while it reads only
+// the keyboard, more text than a line of a script holds, and a wait longer than an idle line.
+TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
+  struct Case {
+    const char* name;
+    int polls;
+    int deafFrom, deafTo;
+    int readsFirst;
+    std::vector<std::pair<int, UserInput>> input;  // at the poll of that index
+  };
+  std::vector<Case> cases = {
+      {"keys and the mouse", 3000, -1, -1, 0, {}},
+      {"a key never read", 40000, 100, 30000, 0, {}},
+      {"a long text and a long wait", 260000, -1, -1, 3000, {}},
+  };
+  std::mt19937 random(11);
+  const int named[] = {13, 27, 9, 8, 32, 'a', 'Z', '5', '#', '~'};
+  for (int i = 0; i < 400; ++i) {
+    int poll = static_cast<int>(random() % 2900);
+    switch (random() % 5) {
+      case 0: cases[0].input.push_back({poll, {UserInput::key, 59 + int(random() % 10), 1}}); break;
+      case 1: cases[0].input.push_back({poll, {UserInput::key, named[random() % 10], 0}}); break;
+      case 2: cases[0].input.push_back({poll, {UserInput::key, 1 + int(random() % 26), 0}}); break;
+      case 3:
+        cases[0].input.push_back({poll, {UserInput::motion, int(random() % 640), int(random() % 350)}});
+        break;
+      default:
+        cases[0].input.push_back(
+            {poll, {UserInput::button, int(random() % 640), int(random() % 350), random() % 2 == 0}});
+    }
+  }
+  for (int i = 0; i < 20; ++i) cases[1].input.push_back({50 + 2000 * i, {UserInput::key, 'k', 0}});
+  cases[1].input.push_back({35000, {UserInput::button, 5, 6, true}});
+  for (int i = 0; i < 2000; ++i) cases[2].input.push_back({i, {UserInput::key, 'a' + i % 26, 0}});
+  cases[2].input.push_back({250000, {UserInput::key, 27, 0}});
+
+  const std::filesystem::path dir = SessionDir();
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::stable_sort(c.input.begin(), c.input.end(),
+                     [](const auto& p, const auto& q) { return p.first < q.first; });
+    const std::vector<ProgramPoll> polls = ProgramPolls(c.polls, 3, c.deafFrom, c.deafTo, c.readsFirst);
+    const std::string path = (dir / "session.txt").string();
+    StartHeadlessGraphics();
+    std::string error;
+    ASSERT_TRUE(StartRecording(path, error)) << error;
+    std::vector<std::string> recorded;
+    size_t next = 0;
+    for (const ProgramPoll& poll : polls) {
+      for (; next < c.input.size() && c.input[next].first == static_cast<int>(recorded.size()); ++next) {
+        const UserInput& in = c.input[next].second;
+        if (in.what == UserInput::key) RecordKeyPress(in.a, in.b != 0);
+        if (in.what == UserInput::motion) RecordMouseMotion(in.a, in.b);
+        if (in.what == UserInput::button) RecordMouseButtons(in.down, in.a, in.b);
+      }
+      RecordPoll(poll.kind);
+      AfterPoll(poll, recorded);
+    }
+    FinishRecording();
+    const std::string script = ReadTextFile(path);
+    EXPECT_NE(script.find("\nkey "), std::string::npos);
+
+    StartHeadlessGraphics();
+    ASSERT_TRUE(LoadReplayScript(path, dir.string(), error)) << error;
+    const std::vector<std::string> replayed = ReplayTrace(polls, polls.size());
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i)
+      ASSERT_EQ(replayed[i], recorded[i]) << "poll " << i;
+    UnloadReplayScript();
+  }
+  const std::string last = ReadTextFile((dir / "session.txt").string());
+  EXPECT_NE(last.find("\nidle 100000\n"), std::string::npos) << "a wait longer than a line";
+  size_t longest = 0;
+  for (const std::string& line : Lines(last))
+    if (line.rfind("text ", 0) == 0) longest = std::max(longest, line.size());
+  EXPECT_EQ(longest, 1000u) << "a text longer than a line goes on the next";
 }

@@ -279,9 +279,11 @@ TEST_F(WindowSession, FullScreenOnAndOffWithClicksLandingOnMenuItems) {
 }
 
 // A script played at a human pace reaches the run display; a key of the user takes over, and
-// the user's keys then stop the run and quit, while the script itself would idle for ever.
+// the user's keys then stop the run and quit, while the script itself would idle for 900,000 polls.
 TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
-  std::ofstream(dir / "demo.txt") << "key g\nkey Enter\nidle 1000000000\n";
+  std::string demo = "key g\nkey Enter\n";
+  for (int i = 0; i < 9; ++i) demo += "idle 100000\n";
+  std::ofstream(dir / "demo.txt") << demo;
   Start({"--play", (dir / "demo.txt").string(), "--speed", "4", "--save-dir",
          (dir / "saved").string(), "--dump-at-exit", (dir / "window.json").string()});
   // F12 is the window's own key: it does not stop the playing, and its CSV shows the run.
@@ -324,7 +326,7 @@ TEST(WindowCommandLine, HelpVersionAndUsage) {
   EXPECT_NE(err.find("cannot write /nonexistent/folder/s.txt"), std::string::npos) << err;
   err = Shell(program + " --play /nonexistent/s.txt 2>&1 >/dev/null", &status);
   EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("cannot read /nonexistent/s.txt"), std::string::npos) << err;
+  EXPECT_EQ(err, "talvorin: /nonexistent/s.txt: cannot read the script: No such file or directory\n");
 }
 
 // On a terminal the key after "Graphics Error: " is one key, read without Enter and not echoed.

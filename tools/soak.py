@@ -24,9 +24,11 @@ import time
 # field, non-finite state is counted, not failed.
 OVERFLOW_FIELD = "overflowed"
 
-# Rules that the program on main does not keep yet: values the screens still store but are to
-# be refused. They are counted and shown; --rule NAME makes one fail a session.
-PENDING_RULES = {"method-range", "graph-type-range", "display-every", "atoms-in-string"}
+# Rules that the program does not keep: they are counted and shown; --rule NAME makes one fail
+# a session. atoms-in-string (each traced mass from 0 to N+1) is not the program's rule: the
+# options screen takes any traced mass, and a later, smaller N leaves one beyond the string;
+# such a mass is traced as 0 and not picked out in the cartoon.
+PENDING_RULES = {"atoms-in-string"}
 
 SESSION_TIMEOUT = 120  # seconds; a session that takes longer is a hang
 
@@ -157,6 +159,14 @@ def DumpFaults(state):
          "graphType is %r" % (state.get("graphType"),))
     every = state.get("displayEvery")
     need("display-every", IsInteger(every) and every >= 1, "displayEvery is %r" % (every,))
+    # The data screen refuses an amplitude whose display bounds overflow, so the y scale is the
+    # amplitude rounded up to a nice bound (at most 10 times it), and its span is finite.
+    amplitude, top, bottom = state.get("amplitude"), state.get("yScaleTop"), state.get("yScaleBottom")
+    if IsReal(amplitude) and amplitude > 0:
+        need("amplitude-display",
+             IsReal(top) and IsReal(bottom) and bottom == -top and math.isfinite(top - bottom)
+             and amplitude * (1 - 1e-12) <= top <= amplitude * 10 * (1 + 1e-12),
+             "amplitude %r with the y scale from %r to %r" % (amplitude, bottom, top))
     if IsInteger(N):
         for name in ("atom1", "atom2"):
             v = state.get(name)

@@ -1,10 +1,17 @@
-// The replay's script language: reading a script into steps, and the names of its keys.
+// The replay's script language: reading a script into steps, the names of its keys, and the
+// timeline of polls that plays them.
 #include "platform/replay_script.h"
 
-#include <charconv>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "platform/platform.h"
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/replay.h"  // MessageExcerpt
 
 namespace {
 
@@ -24,8 +31,13 @@ constexpr KeyName keyNames[] = {
     {"Ins", 82, true},    {"Del", 83, true},
 };
 
-constexpr long long maxCount = 1000000000;
 constexpr long long maxBytes = 2147483647;  // a 32-bit size, as the program's callers expect
+constexpr size_t quotedLength = 60;
+
+struct ScriptBudget {
+  long long polls = 0;
+  int outputFiles = 0;
+};
 
 }  // namespace
 
@@ -34,6 +46,25 @@ constexpr long long maxBytes = 2147483647;  // a 32-bit size, as the program's c
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 static bool IsPrintable(char c) { return c >= 32 && c <= 126; }
+
+std::string MessageExcerpt(const std::string& text, size_t length) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string shown(1, text[i]);
+    if (!IsPrintable(text[i])) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[i]));
+      shown = escape;
+    }
+    if (out.size() + shown.size() > length) return out + "...";
+    out += shown;
+  }
+  return out;
+}
+
+static std::string Quoted(const std::string& text) {
+  return "'" + MessageExcerpt(text, quotedLength) + "'";
+}
 
 static std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> words;
@@ -59,7 +90,7 @@ static bool ParseWhole(const std::string& text, long long low, long long high, l
 static std::string RangeError(const char* what, long long low, long long high,
                               const std::string& given) {
   return std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
-         std::to_string(high) + ", not '" + given + "'";
+         std::to_string(high) + ", not " + Quoted(given);
 }
 
 // A name that cannot leave the output folder: no separator, no absolute path, no "." or "..".
@@ -68,6 +99,28 @@ static bool IsPlainFileName(const std::string& name) {
   for (char c : name)
     if (c == '/' || c == '\\' || !IsPrintable(c)) return false;
   return true;
+}
+
+// The longest file name that the output folder's file system takes; where the folder is yet
+// to be made, that of the nearest folder above it that exists.
+static long LongestFileName(const std::string& directory) {
+  std::error_code ignored;
+  std::filesystem::path folder = std::filesystem::absolute(directory.empty() ? "." : directory,
+                                                           ignored);
+  for (;;) {
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0) return longest;
+    if (folder.empty() || folder == folder.parent_path()) return 255;
+    folder = folder.parent_path();
+  }
+}
+
+std::string OutputFileObstacle(const struct stat& status, const ScriptFile& script) {
+  if (S_ISLNK(status.st_mode)) return "it is a symbolic link, which is not followed";
+  if (S_ISDIR(status.st_mode)) return "it is a folder";
+  if (script.known && status.st_dev == script.device && status.st_ino == script.inode)
+    return "it is the script itself";
+  return "";
 }
 
 static bool ParseKey(const std::vector<std::string>& words, ScriptStep& step, std::string& what) {
@@ -93,7 +146,7 @@ static bool ParseKey(const std::vector<std::string>& words, ScriptStep& step, st
   // "12" is a slip, not a key.
   if (!found) {
     if (name.size() != 1) {
-      what = "unknown key name '" + name + "'";
+      what = "unknown key name " + Quoted(name);
       return false;
     }
     if (!IsPrintable(name[0])) {
@@ -104,8 +157,8 @@ static bool ParseKey(const std::vector<std::string>& words, ScriptStep& step, st
   }
   if (words.size() == 3) {
     long long count = 0;
-    if (!ParseWhole(words[2], 1, maxCount, count)) {
-      what = RangeError("COUNT", 1, maxCount, words[2]);
+    if (!ParseWhole(words[2], 1, maxScriptKeyCount, count)) {
+      what = RangeError("COUNT", 1, maxScriptKeyCount, words[2]);
       return false;
     }
     step.count = static_cast<long>(count);
@@ -134,16 +187,52 @@ static bool ParseMouse(const std::vector<std::string>& words, ScriptStep& step,
   return true;
 }
 
-// One line that is not blank or a comment: its steps go onto steps.
+static bool ParseOutputFile(const std::vector<std::string>& words, const ScriptOutputs& outputs,
+                            ScriptStep& step, std::string& what) {
+  if (words.size() != 2) {
+    what = words[0] + " needs one FILE name";
+    return false;
+  }
+  const std::string& name = words[1];
+  if (!IsPlainFileName(name)) {
+    what = "FILE must be a plain name inside the output folder, not " + Quoted(name);
+    return false;
+  }
+  if (outputs.checked) {
+    long longest = LongestFileName(outputs.directory);
+    if (static_cast<long>(name.size()) > longest) {
+      what = "FILE " + Quoted(name) + " is longer than the " + std::to_string(longest) +
+             " bytes that the output folder's file system takes";
+      return false;
+    }
+    struct stat status;
+    std::string path =
+        (std::filesystem::path(outputs.directory.empty() ? "." : outputs.directory) / name).string();
+    std::string obstacle =
+        lstat(path.c_str(), &status) == 0 ? OutputFileObstacle(status, outputs.script) : "";
+    if (!obstacle.empty()) {
+      what = "FILE " + Quoted(name) + " cannot be written: " + obstacle;
+      return false;
+    }
+  }
+  step.kind = words[0] == "snap" ? ScriptStepKind::snap : ScriptStepKind::dump;
+  step.text = name;
+  return true;
+}
+
+// One line that is not blank or a comment: its steps go onto the script's.
 static bool ParseDirective(const std::string& line, int lineNumber, bool first,
-                           std::vector<ScriptStep>& steps, bool& noMouse, std::string& what) {
+                           const ScriptOutputs& outputs, ParsedScript& script,
+                           ScriptBudget& budget, std::string& what) {
   std::vector<std::string> words = SplitWords(line);
   const std::string& word = words[0];
+  std::vector<ScriptStep>& steps = script.steps;
   ScriptStep step;
   step.line = lineNumber;
 
   if (word == "key") {
     if (!ParseKey(words, step, what)) return false;
+    budget.polls += step.count;
     steps.push_back(step);
   } else if (word == "text") {
     // The string is the rest of the line after the one blank that follows the word, blanks
@@ -159,11 +248,11 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
         return false;
       }
     }
-    step.kind = ScriptStepKind::keyPress;
-    for (size_t i = start + 1; i < line.size(); ++i) {
-      step.code = static_cast<unsigned char>(line[i]);
-      steps.push_back(step);
-    }
+    step.kind = ScriptStepKind::text;
+    step.text = line.substr(start + 1);
+    step.count = static_cast<long>(step.text.size());
+    budget.polls += step.count;
+    steps.push_back(step);
   } else if (word == "move" || word == "press" || word == "release" || word == "click") {
     if (!ParseMouse(words, step, what)) return false;
     if (word == "move") {
@@ -184,24 +273,20 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
       what = "idle needs N";
       return false;
     }
-    if (!ParseWhole(words[1], 1, maxCount, rounds)) {
-      what = RangeError("N", 1, maxCount, words[1]);
+    if (!ParseWhole(words[1], 1, maxScriptIdle, rounds)) {
+      what = RangeError("N", 1, maxScriptIdle, words[1]);
       return false;
     }
     step.kind = ScriptStepKind::idle;
     step.count = static_cast<long>(rounds);
+    budget.polls += step.count;
     steps.push_back(step);
   } else if (word == "snap" || word == "dump") {
-    if (words.size() != 2) {
-      what = word + " needs one FILE name";
+    if (!ParseOutputFile(words, outputs, step, what)) return false;
+    if (++budget.outputFiles > maxScriptOutputFiles) {
+      what = "more than " + std::to_string(maxScriptOutputFiles) + " snap and dump files";
       return false;
     }
-    if (!IsPlainFileName(words[1])) {
-      what = "FILE must be a plain name inside the output folder, not '" + words[1] + "'";
-      return false;
-    }
-    step.kind = word == "snap" ? ScriptStepKind::snap : ScriptStepKind::dump;
-    step.file = words[1];
     steps.push_back(step);
   } else if (word == "memory") {
     long long bytes = 0;
@@ -225,33 +310,96 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
       what = "nomouse takes nothing after it";
       return false;
     }
-    noMouse = true;
+    script.noMouse = true;
   } else {
-    what = "unknown directive '" + word + "'";
+    what = "unknown directive " + Quoted(word);
+    return false;
+  }
+  if (budget.polls > maxScriptPolls) {
+    what = "the script asks for more than " + std::to_string(maxScriptPolls) +
+           " key presses, text characters and idle rounds";
     return false;
   }
   return true;
 }
 
-bool ParseScriptText(const std::string& text, ParsedScript& script, std::string& error) {
-  script = ParsedScript{};
+bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, ParsedScript& script,
+                    std::string& error) {
+  if (static_cast<long>(text.size()) > maxScriptBytes) {
+    error = "the script is longer than " + std::to_string(maxScriptBytes) + " bytes";
+    return false;
+  }
+  ParsedScript read;
   bool first = true;
+  ScriptBudget budget;
   int lineNumber = 0;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
+  // An editor's byte-order mark is no directive.
+  size_t lineStart = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (lineStart < text.size()) {
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t length = lineEnd - lineStart;
+    if (length > 0 && text[lineEnd - 1] == '\r') --length;
+    if (length > maxScriptLineLength) {
+      error = "line " + std::to_string(lineNumber) + ": longer than " +
+              std::to_string(maxScriptLineLength) + " characters";
+      return false;
+    }
+    std::string line = text.substr(lineStart, length);
+    lineStart = lineEnd + 1;
     size_t start = 0;
     while (start < line.size() && IsBlank(line[start])) ++start;
     if (start == line.size() || line[start] == '#') continue;
     std::string what;
-    if (!ParseDirective(line, lineNumber, first, script.steps, script.noMouse, what)) {
+    if (!ParseDirective(line, lineNumber, first, outputs, read, budget, what)) {
       error = "line " + std::to_string(lineNumber) + ": " + what;
       return false;
     }
     first = false;
   }
+  script = std::move(read);
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, ScriptFile& file,
+                    std::string& error) {
+  auto failure = [&error](const std::string& why) {
+    error = "cannot read the script: " + why;
+    return false;
+  };
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return failure(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return failure(std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))
+    return failure("not a regular file or pipe");
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure(std::strerror(errno));
+  if (fstat(fd, &status) != 0 || (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))) {
+    close(fd);
+    return failure("not a regular file or pipe");
+  }
+  std::string read;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int reason = errno;
+      close(fd);
+      return failure(std::strerror(reason));
+    }
+    if (got == 0) break;
+    read.append(buffer, static_cast<size_t>(got));
+    if (static_cast<long>(read.size()) > maxScriptBytes) {
+      close(fd);
+      error = "the script is longer than " + std::to_string(maxScriptBytes) + " bytes";
+      return false;
+    }
+  }
+  close(fd);
+  text = std::move(read);
+  file = ScriptFile{S_ISREG(status.st_mode), status.st_dev, status.st_ino};
   return true;
 }
 
@@ -261,4 +409,81 @@ std::string ScriptKeyName(int code, bool extended) {
   // A blank is named, as "key  " would read as a key without a name.
   if (!extended && code > 32 && code <= 126) return std::string(1, static_cast<char>(code));
   return "";
+}
+
+// ---- The timeline ------------------------------------------------------------------------
+
+bool IsScriptOutputStep(const ScriptStep& step) {
+  return step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump ||
+         step.kind == ScriptStepKind::memory;
+}
+
+bool IsScriptMouseStep(const ScriptStep& step) {
+  return step.kind == ScriptStepKind::mouseMove || step.kind == ScriptStepKind::mousePress ||
+         step.kind == ScriptStepKind::mouseRelease;
+}
+
+ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind) {
+  const ScriptTimeline& t = timeline;
+  if (t.quietPolls > 0) return {ScriptPollAction::quiet, t.next};
+  // Until the program has taken the keys it was given, nothing goes on: each key is read
+  // before the next comes, a snap shows the program's answer to the last key, and the script
+  // does not end under a key still to be read.
+  bool overdue = t.waitedPolls >= scriptMaxWaitPolls;
+  if (!platform.keys.empty() && !overdue) return {ScriptPollAction::waitForKeyRead, t.next};
+  size_t step = t.next;
+  while (step < t.steps.size() &&
+         (IsScriptOutputStep(t.steps[step]) ||
+          (IsScriptMouseStep(t.steps[step]) && !platform.mouse.installed)))
+    ++step;  // a mouse step with no mouse driver to see it is passed over
+  if (step == t.steps.size()) return {ScriptPollAction::end, step};
+  // A mouse step waits for a read of the mouse, so that the program sees every state; a
+  // program that is not reading the mouse (a run, a wait for a key) has it a few polls later
+  // all the same, rather than a script's timing depending on the wait.
+  if (IsScriptMouseStep(t.steps[step]) && kind != PollKind::mouseRead && !overdue &&
+      t.mouseWaitedPolls < scriptMouseWaitPolls)
+    return {ScriptPollAction::waitForMouseRead, step};
+  return {ScriptPollAction::perform, step};
+}
+
+void PlayScriptPoll(ScriptTimeline& timeline, const ScriptPoll& poll) {
+  ScriptTimeline& t = timeline;
+  for (; t.next < poll.step; ++t.next)
+    if (IsScriptOutputStep(t.steps[t.next])) t.waitedPolls = 0;
+  switch (poll.action) {
+    case ScriptPollAction::quiet: --t.quietPolls; return;
+    case ScriptPollAction::waitForKeyRead: ++t.waitedPolls; return;
+    case ScriptPollAction::waitForMouseRead: ++t.mouseWaitedPolls; return;
+    case ScriptPollAction::end: return;
+    case ScriptPollAction::perform: break;
+  }
+  const ScriptStep& step = t.steps[t.next];
+  switch (step.kind) {
+    case ScriptStepKind::keyPress:
+      if (step.extended)
+        PushExtendedKey(step.code);
+      else
+        PushKeyCode(step.code);
+      break;
+    case ScriptStepKind::text:
+      PushKeyCode(static_cast<unsigned char>(step.text[t.doneOfStep]));
+      break;
+    case ScriptStepKind::mouseMove:
+    case ScriptStepKind::mousePress:
+    case ScriptStepKind::mouseRelease:
+      platform.mouse.x = step.x;
+      platform.mouse.y = step.y;
+      if (step.kind == ScriptStepKind::mousePress) platform.mouse.buttons = 1;
+      if (step.kind == ScriptStepKind::mouseRelease) platform.mouse.buttons = 0;
+      t.quietPolls = scriptQuietPolls;
+      break;
+    default:
+      break;  // an idle round: the poll sees nothing new
+  }
+  t.waitedPolls = 0;
+  t.mouseWaitedPolls = 0;
+  if (++t.doneOfStep >= step.count) {
+    ++t.next;
+    t.doneOfStep = 0;
+  }
 }

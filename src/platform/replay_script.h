@@ -1,25 +1,45 @@
-// The replay's script language, for the screen backends that play or write scripts: the
-// window plays a script at a human pace and records a session as one. Each line is one
-// directive; README's table lists them.
+// The replay's script language and the timeline it is played on, shared by the headless
+// replay, the window's player and its recorder. Each line is one directive; README's table
+// lists them.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
-enum class ScriptStepKind { keyPress, mouseMove, mousePress, mouseRelease, idle, snap, dump, memory };
+#include "platform/platform_core.h"
 
-// One line of a script, a click already split into its press and its release, a text into
-// its key presses.
+enum class ScriptStepKind { keyPress, text, mouseMove, mousePress, mouseRelease, idle, snap, dump, memory };
+
+// One line of a script, a click already split into its press and its release.
 struct ScriptStep {
   int line = 0;
   ScriptStepKind kind = ScriptStepKind::idle;
   int code = 0;  // key press: the character code, or the scan code that follows a 0
   bool extended = false;
-  long count = 1;  // key presses or idle rounds
+  long count = 1;  // key presses, characters of a text, or idle rounds
   int x = 0;       // mouse steps: screen pixel
   int y = 0;
   long bytes = 0;    // memory
-  std::string file;  // snap, dump: a plain name inside the output folder
+  std::string text;  // text: its characters, one press each; snap, dump: a plain file name
+};
+
+// The file a script was read from, so that no dump or snap can write over it.
+struct ScriptFile {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Where a script's snaps and dumps will be written. Only a script that writes them (the
+// replay's) has the names checked against that folder when it is read.
+struct ScriptOutputs {
+  bool checked = false;
+  std::string directory = ".";
+  ScriptFile script;
 };
 
 struct ParsedScript {
@@ -27,13 +47,68 @@ struct ParsedScript {
   bool noMouse = false;
 };
 
-// False on a malformed line, with "line N: what is wrong" in error.
-bool ParseScriptText(const std::string& text, ParsedScript& script, std::string& error);
+// Bounds of a script, so that no script can take the machine's memory or run for hours. A
+// poll of a run costs about 0.1 ms.
+constexpr long maxScriptBytes = 1024 * 1024;
+constexpr size_t maxScriptLineLength = 1000;
+constexpr long long maxScriptKeyCount = 1000;
+constexpr long long maxScriptIdle = 100000;
+constexpr long long maxScriptPolls = 1000000;  // key presses, text characters and idle rounds
+constexpr int maxScriptOutputFiles = 1000;     // snaps and dumps
+
+// False on a script beyond a bound or with a malformed line, with the reason in error ("line
+// N: what is wrong"); script is then left as it was.
+bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, ParsedScript& script,
+                    std::string& error);
+
+// Only a regular file or a pipe is read, and no more of it than a script may hold. False with
+// the reason otherwise.
+bool ReadScriptFile(const std::string& path, std::string& text, ScriptFile& file,
+                    std::string& error);
 
 // The name under which the script's key directive gives this code, or "" for a code it
 // cannot give (such as Ctrl+letters and the Alt keys).
 std::string ScriptKeyName(int code, bool extended);
 
-// Time for the program to read the mouse and answer: polls after a mouse step that give
-// nothing and count for nothing.
-constexpr int quietPollsAfterMouse = 3;
+// Why a file of this status must not be written as an output of the script, or "".
+std::string OutputFileObstacle(const struct stat& status, const ScriptFile& script);
+
+// ---- The timeline ------------------------------------------------------------------------
+// A script is played on the program's input polls, not on time, so that a session plays the
+// same however fast the machine is. Each key waits until the program has read the previous
+// one (for at most scriptMaxWaitPolls polls); a mouse step applies at the next read of the
+// mouse, or after scriptMouseWaitPolls polls of any kind; scriptQuietPolls polls that perform
+// nothing follow every mouse step; an idle round is one poll.
+
+constexpr int scriptQuietPolls = 3;        // time for the program to read the mouse and answer
+constexpr int scriptMouseWaitPolls = 3;    // a program that is not reading the mouse gets it anyway
+constexpr long scriptMaxWaitPolls = 10000;  // then a step held back by an unread key goes ahead
+
+struct ScriptTimeline {
+  std::vector<ScriptStep> steps;
+  size_t next = 0;           // the step under way
+  long doneOfStep = 0;       // presses or rounds of it already performed
+  int quietPolls = 0;        // polls that still perform nothing after a mouse step
+  long waitedPolls = 0;      // polls that a key not yet read has held the step under way back by
+  int mouseWaitedPolls = 0;  // polls that a mouse step has waited for a read of the mouse
+};
+
+enum class ScriptPollAction { quiet, waitForKeyRead, waitForMouseRead, perform, end };
+
+// What one poll does: first the steps from the timeline's next up to step that give no input
+// (snaps, dumps, memory, and mouse steps without a mouse), then the action, which for perform
+// is a round of step.
+struct ScriptPoll {
+  ScriptPollAction action = ScriptPollAction::quiet;
+  size_t step = 0;
+};
+
+bool IsScriptOutputStep(const ScriptStep& step);  // snap, dump, memory
+bool IsScriptMouseStep(const ScriptStep& step);
+
+// What this poll would do, given the keys the program has not read and its mouse; changes
+// nothing, so that a player may pace the step first.
+ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind);
+// The poll as planned, once its output steps are done: a key, a text's character or a mouse
+// step goes to the program, and the timeline moves on.
+void PlayScriptPoll(ScriptTimeline& timeline, const ScriptPoll& poll);

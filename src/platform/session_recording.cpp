@@ -1,12 +1,11 @@
 #include "platform/session_recording.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 #include "platform/replay_script.h"
 
@@ -32,23 +31,20 @@ struct Recorder {
   bool down = false;
   long idlePolls = 0;  // polls that saw nothing since the last step written
   int quietPolls = 0;
+  long waitedPolls = 0;  // polls held back by a key the program has not read
   std::string text;  // printable keys given at consecutive polls, written as one text line
 };
 
-// A waiting step goes ahead after this many polls, as in the replay, so that nothing stalls.
-constexpr long maxWaitPolls = 10000;
-
 struct Player {
   bool on = false;
-  std::vector<ScriptStep> steps;
-  size_t next = 0;
-  long doneOfStep = 0;
-  int quietPolls = 0;
-  long waitedPolls = 0;
+  ScriptTimeline timeline;
 };
 
 Recorder recorder;
 Player player;
+
+// The longest text that one line of a script may hold.
+constexpr size_t longestText = maxScriptLineLength - std::char_traits<char>::length("text ");
 
 }  // namespace
 
@@ -88,8 +84,8 @@ static void FlushIdle() {
   Recorder& r = recorder;
   if (r.idlePolls == 0) return;
   FlushText();
-  WriteLine("idle " + std::to_string(r.idlePolls));
-  r.idlePolls = 0;
+  for (; r.idlePolls > 0; r.idlePolls -= std::min<long>(r.idlePolls, maxScriptIdle))
+    WriteLine("idle " + std::to_string(std::min<long>(r.idlePolls, maxScriptIdle)));
 }
 
 void RecordKeyPress(int code, bool extended) {
@@ -123,6 +119,7 @@ static void GiveKey(const KeyPress& key) {
   Recorder& r = recorder;
   FlushIdle();
   if (!key.extended && key.code >= 32 && key.code <= 126) {
+    if (r.text.size() == longestText) FlushText();
     r.text += static_cast<char>(key.code);
     PushKeyCode(key.code);
     return;
@@ -142,13 +139,15 @@ static void GiveMouse(const char* directive, int x, int y, int buttons) {
   platform.mouse.x = x;
   platform.mouse.y = y;
   platform.mouse.buttons = buttons;
-  recorder.quietPolls = quietPollsAfterMouse;
+  recorder.quietPolls = scriptQuietPolls;
 }
 
-// The replay gives a key at any poll with an empty buffer and a mouse step only at a mouse
-// read. Keys wait here for a keyboard poll, so that a program reading only the mouse (a wait
-// for a click) still gets its clicks; the mouse reads between count as polls that saw
-// nothing, which is what they are in the replay too.
+// Every poll that the timeline would count is either a step given to the program here or an
+// idle round, so that the script written gives the replay each step at the same poll. The
+// timeline gives a key at any poll with an empty buffer and a mouse step at once at a mouse
+// read; keys wait here for a keyboard poll, so that a program reading only the mouse (a wait
+// for a click) still gets its clicks, and mouse steps for a mouse read, so that the script
+// never leans on the polls after which the timeline gives a mouse step unread.
 void RecordPoll(PollKind kind) {
   Recorder& r = recorder;
   if (!Recording()) return;
@@ -156,7 +155,12 @@ void RecordPoll(PollKind kind) {
     --r.quietPolls;
     return;
   }
-  if (!platform.keys.empty()) return;  // the replay waits for the program to read it
+  // The timeline waits for the program to read it, as long as it waits.
+  if (!platform.keys.empty() && r.waitedPolls < scriptMaxWaitPolls) {
+    ++r.waitedPolls;
+    return;
+  }
+  r.waitedPolls = 0;
   if (kind != PollKind::mouseRead && !r.keys.empty()) {
     GiveKey(r.keys.front());
     r.keys.pop_front();
@@ -189,20 +193,18 @@ void FinishRecording() {
 // ---- Playing -----------------------------------------------------------------------------
 
 bool StartPlaying(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  ScriptFile file;
   ParsedScript script;
-  if (!ParseScriptText(text, script, error)) {
+  // A demonstration writes no files: the names of its snaps and dumps are not looked up.
+  if (!ReadScriptFile(path, text, file, error) ||
+      !ReadScriptText(text, ScriptOutputs{}, script, error)) {
     error = path + ": " + error;
     return false;
   }
   player = Player{};
   player.on = true;
-  player.steps = std::move(script.steps);
+  player.timeline.steps = std::move(script.steps);
   platform.mouse.installed = !script.noMouse;
   return true;
 }
@@ -211,81 +213,26 @@ bool Playing() { return player.on; }
 
 void StopPlaying() { player = Player{}; }
 
-static bool IsMouseStep(const ScriptStep& step) {
-  return step.kind == ScriptStepKind::mouseMove || step.kind == ScriptStepKind::mousePress ||
-         step.kind == ScriptStepKind::mouseRelease;
-}
-
-// Steps that give no input: memory is the program's world and is kept; pictures and dumps
-// belong to the replay, and a demonstration leaves no files behind.
-static void SkipOutputSteps() {
-  Player& p = player;
-  for (; p.next < p.steps.size(); ++p.next) {
-    const ScriptStep& step = p.steps[p.next];
-    if (step.kind == ScriptStepKind::memory)
-      platform.memoryLimit = step.bytes;
-    else if (step.kind != ScriptStepKind::snap && step.kind != ScriptStepKind::dump)
-      break;
-    p.waitedPolls = 0;
-  }
-  while (p.next < p.steps.size() && IsMouseStep(p.steps[p.next]) && !platform.mouse.installed)
-    ++p.next;
-}
-
-// The step this poll would perform, or nullptr when it performs none.
-static const ScriptStep* StepAt(PollKind kind) {
-  Player& p = player;
-  if (!p.on || p.quietPolls > 0) return nullptr;
-  bool overdue = p.waitedPolls >= maxWaitPolls;
-  if (!platform.keys.empty() && !overdue) return nullptr;
-  SkipOutputSteps();
-  if (p.next == p.steps.size()) return nullptr;
-  const ScriptStep& step = p.steps[p.next];
-  if (IsMouseStep(step) && kind != PollKind::mouseRead && !overdue) return nullptr;
-  return &step;
-}
-
 bool PlayStepDue(PollKind kind) {
-  const ScriptStep* step = StepAt(kind);
-  return step != nullptr && step->kind != ScriptStepKind::idle;
+  if (!player.on) return false;
+  ScriptPoll poll = PlanScriptPoll(player.timeline, kind);
+  return poll.action == ScriptPollAction::perform &&
+         player.timeline.steps[poll.step].kind != ScriptStepKind::idle;
 }
 
 void PlayPoll(PollKind kind) {
   Player& p = player;
   if (!p.on) return;
-  if (p.quietPolls > 0) {
-    --p.quietPolls;
+  ScriptPoll poll = PlanScriptPoll(p.timeline, kind);
+  // Memory is the program's world and is kept; pictures and dumps belong to the replay, and a
+  // demonstration leaves no files behind.
+  for (size_t i = p.timeline.next; i < poll.step; ++i)
+    if (p.timeline.steps[i].kind == ScriptStepKind::memory)
+      platform.memoryLimit = p.timeline.steps[i].bytes;
+  // At the script's end the user has the program.
+  if (poll.action == ScriptPollAction::end) {
+    StopPlaying();
     return;
   }
-  const ScriptStep* found = StepAt(kind);
-  if (found == nullptr) {
-    // At the script's end the user has the program.
-    if (p.next == p.steps.size()) StopPlaying();
-    else ++p.waitedPolls;
-    return;
-  }
-  const ScriptStep& step = *found;
-  p.waitedPolls = 0;
-  switch (step.kind) {
-    case ScriptStepKind::keyPress:
-      if (step.extended)
-        PushExtendedKey(step.code);
-      else
-        PushKeyCode(step.code);
-      break;
-    case ScriptStepKind::mouseMove:
-    case ScriptStepKind::mousePress:
-    case ScriptStepKind::mouseRelease:
-      platform.mouse.x = step.x;
-      platform.mouse.y = step.y;
-      if (step.kind == ScriptStepKind::mousePress) platform.mouse.buttons = 1;
-      if (step.kind == ScriptStepKind::mouseRelease) platform.mouse.buttons = 0;
-      p.quietPolls = quietPollsAfterMouse;
-      break;
-    default: break;  // an idle round
-  }
-  if (++p.doneOfStep >= step.count) {
-    ++p.next;
-    p.doneOfStep = 0;
-  }
+  PlayScriptPoll(p.timeline, poll);
 }

@@ -1,7 +1,9 @@
-// The replay's script reader: any bytes are read or refused with one short line, and a
-// refused script changes nothing.
+// The script reader, as the replay and the window's player use it: any bytes are read or
+// refused with one short line, a refused script changes nothing, and a script the replay
+// takes the player takes too.
 #include "fuzz_support.h"
 #include "platform/replay.h"
+#include "platform/replay_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
@@ -13,5 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(error.size() < 300);
   for (unsigned char c : error) FUZZ_CHECK(c >= 32 && c <= 126);
   UnloadReplayScript();
+
+  ParsedScript script;
+  std::string playError;
+  bool played = ReadScriptText(text, ScriptOutputs{}, script, playError);
+  FUZZ_CHECK(played == playError.empty());
+  FUZZ_CHECK(!loaded || played);
+  if (!played) FUZZ_CHECK(script.steps.empty() && !script.noMouse);
+  for (const ScriptStep& step : script.steps) {
+    FUZZ_CHECK(step.count >= 1 && step.count <= maxScriptPolls);
+    if (step.kind == ScriptStepKind::text) FUZZ_CHECK(step.text.size() == size_t(step.count));
+  }
   return 0;
 }
