@@ -38,6 +38,13 @@ uint64_t VisualGeneration();
 const uint8_t* PageRow(int page, int y);  // 640 colour numbers
 void ClearPages();                        // both pages to colour 0, settings to defaults
 
+// A band of rows as wide as the screen, outside the pages (what a backend shows over the
+// picture), drawn with the pages' own lines and size-1 text; clipped to the band.
+void BandLine(uint8_t* band, int rows, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+              uint8_t c);
+void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& text,
+              uint8_t c);
+
 // ---- What the backend provides --------------------------------------------------------------
 // Each executable links exactly one backend file (the window, the headless replay, the web
 // page), which defines these.
