@@ -16,6 +16,8 @@ struct MouseState {
   int x;
   int y;
   int buttons;
+  int pressedUnread = 0;  // buttons that went down since the last mouse read
+  int releaseLater = 0;   // of those, the ones already up again
 };
 
 struct PlatformCore {
@@ -32,6 +34,16 @@ extern PlatformCore platform;
 // Put one key press into the keyboard buffer: a character code, or 0 and a scan code.
 void PushKeyCode(int code);
 void PushExtendedKey(int scanCode);
+
+// A backend's button events, as bits of the mouse's buttons. A click that came and went
+// between two mouse reads is still seen pressed once: its release waits until a read has
+// seen the press.
+void MouseButtonDown(int bit);
+void MouseButtonUp(int bit);
+// At the start of every poll: the releases held back for presses that a read has now seen.
+void ReleaseSeenButtons();
+// After a poll's events: a mouse read that follows reports the buttons as they are now.
+void NoteButtonsRead(PollKind kind);
 
 // The pages count every change of what the visual page shows, so a window redraws only then.
 uint64_t VisualGeneration();
