@@ -3,15 +3,10 @@
 // tools/bench_ratios.sh runs it against a build of an earlier commit.
 #include <benchmark/benchmark.h>
 
-#include "app/cartoon.h"
-#include "app/integrators.h"
 #include "app/run_animation.h"
-#include "app/run_layout.h"
+#include "app/run_start.h"
 #include "app/string_model.h"
-#include "app/time_graphs.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/viewports.h"
-#include "platform/platform_core.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,26 +14,12 @@ namespace {
 void StartRun(int16_t N, int16_t graphType) {
   int16_t driver = vgaDriver, mode = vgaMedMode;
   InitGraph(driver, mode, "");
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  for (PixelRect& r : viewports) r = {};
-  for (WorldRange& s : scales) s = {};
-  OpenGraphics();
-  FillSampleAxis();
-  settings.viewportColor = 0;
-  SetDefaults();
+  OpenToolkitAfresh();
+  StartUpValues();
   model.N = N;
-  model.harmonic = 1;
   model.graphType = graphType;
-  DeriveSpacing();
-  StartingShape();
-  DefineRunLayout();
-  SetUpRunScreen();
-  SetColor(7);
-  PreparePages(5);
+  StartRunDisplay();
 }
-
 
 // The string goes back to its start every 1000 frames, so that the clock's digits and the
 // graphs' traces stay within what a run shows.

@@ -3,19 +3,14 @@
 // while `counting` is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "app/cartoon.h"
-#include "app/integrators.h"
 #include "app/run_animation.h"
-#include "app/run_layout.h"
+#include "app/run_start.h"
 #include "app/string_model.h"
-#include "app/time_graphs.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/viewports.h"
-#include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
@@ -87,20 +82,12 @@ TEST(FrameAllocations, FramesOfARunTakeNoHeapMemory) {
     SCOPED_TRACE(testing::Message() << "N " << c.N << " graph type " << c.graphType << " method "
                                     << c.method);
     StartHeadlessToolkit();
-    FillSampleAxis();
-    settings.viewportColor = 0;
-    SetDefaults();
+    StartUpValues();
     model.N = c.N;
-    model.harmonic = 1;
     model.graphType = c.graphType;
     model.method = c.method;
     model.atom2 = std::min<int16_t>(model.atom2, c.N);
-    DeriveSpacing();
-    StartingShape();
-    DefineRunLayout();
-    SetUpRunScreen();
-    SetColor(7);
-    PreparePages(5);
+    StartRunDisplay();
     allocations = 0;
     counting = true;
     for (int frame = 0; frame < 100; ++frame) RunFrame(true);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/run_start.h"
 #include "app/state_dump.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
@@ -104,12 +105,7 @@ void ExpectScreenMatchesReference(const std::string& name) {
 
 void StartHeadlessToolkit() {
   StartHeadlessGraphics();
-  settings = ToolkitSettings{};
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  for (PixelRect& r : viewports) r = {};
-  for (WorldRange& s : scales) s = {};
-  OpenGraphics();
+  OpenToolkitAfresh();
   messageLine.text.clear();
 }
 

@@ -45,6 +45,11 @@ bool RunFrame(bool flip) {
 FRAME
   echo "bool RunFrame(bool flip);" >>"$work/src/src/app/run_animation.h"
 fi
+# Commits from before the start of a run had a file of its own: this tree's, over that
+# commit's toolkit and run display.
+if [ ! -f "$work/src/src/app/run_start.h" ]; then
+  cp src/app/run_start.h src/app/run_start.cpp "$work/src/src/app/"
+fi
 # Commits from before each program linked its own backend chose it at run time, before the
 # screen was opened.
 if grep -q "void SelectBackend" "$work/src/src/platform/platform.h"; then

@@ -6,23 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(emscripten g++ cmake ninja-build console-data)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  elif command -v sudo >/dev/null; then
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Missing Debian packages: ${missing[*]} (install them as root)" >&2
-    exit 1
-  fi
-fi
+tools/install_packages.sh --no-install-recommends -- "${packages[@]}"
 
 # Debian's emcc runs with Debian's Python and, for its optimiser, Debian's node modules.
 export EMSDK_PYTHON=/usr/bin/python3

@@ -143,15 +143,8 @@ static void Column(int64_t x, int64_t y1, int64_t y2, uint8_t c) {
 // Only the steps within the clip rectangle's span of the major axis are walked, so far-off
 // end points cost nothing; the walk's start is found by one wide division. End points may lie
 // beyond int's range, as those that shapes derive from far-off arguments do.
-static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
-  if (y1 == y2) {
-    Span(std::min(x1, x2), std::max(x1, x2), y1, c);
-    return;
-  }
-  if (x1 == x2) {
-    Column(x1, std::min(y1, y2), std::max(y1, y2), c);
-    return;
-  }
+static void WalkLine(Plotter& plotter, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                     uint8_t c) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   bool xMajor = std::llabs(dx) >= std::llabs(dy);
   // The major axis as (a, b): a the major coordinate, b the minor one.
@@ -165,8 +158,9 @@ static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) 
   }
   int64_t minorStep = db < 0 ? -1 : 1;
   int64_t adb = std::llabs(db);
-  int64_t low = xMajor ? pages.clipLeft - pages.areaLeft : pages.clipTop - pages.areaTop;
-  int64_t high = xMajor ? pages.clipRight - pages.areaLeft : pages.clipBottom - pages.areaTop;
+  int64_t low = xMajor ? plotter.clipLeft - plotter.originX : plotter.clipTop - plotter.originY;
+  int64_t high =
+      xMajor ? plotter.clipRight - plotter.originX : plotter.clipBottom - plotter.originY;
   int64_t kFirst = std::max<int64_t>(0, low - a1);
   int64_t kLast = std::min<int64_t>(da, high - a1);
   if (kFirst > kLast) return;
@@ -180,12 +174,12 @@ static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) 
     r = static_cast<int64_t>(start % twoDa);
   }
   // The walk in screen coordinates: the major axis is already within the clip rectangle.
-  int64_t aOrigin = xMajor ? pages.areaLeft : pages.areaTop;
-  int64_t bOrigin = xMajor ? pages.areaTop : pages.areaLeft;
-  int64_t bLow = xMajor ? pages.clipTop : pages.clipLeft;
-  int64_t bHigh = xMajor ? pages.clipBottom : pages.clipRight;
+  int64_t aOrigin = xMajor ? plotter.originX : plotter.originY;
+  int64_t bOrigin = xMajor ? plotter.originY : plotter.originX;
+  int64_t bLow = xMajor ? plotter.clipTop : plotter.clipLeft;
+  int64_t bHigh = xMajor ? plotter.clipBottom : plotter.clipRight;
   // Locals throughout: a store through the byte pointer could otherwise alias every field.
-  uint8_t* page = &pages.pixels[pages.active][0][0];
+  uint8_t* page = plotter.page;
   int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
   bool changed = false;
   for (int64_t k = kFirst; k <= kLast; ++k) {
@@ -201,7 +195,21 @@ static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) 
       ++q;
     }
   }
-  pages.changed |= changed;
+  plotter.changed |= changed;
+}
+
+static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
+  if (y1 == y2) {
+    Span(std::min(x1, x2), std::max(x1, x2), y1, c);
+    return;
+  }
+  if (x1 == x2) {
+    Column(x1, std::min(y1, y2), std::max(y1, y2), c);
+    return;
+  }
+  Plotter plotter = StartPlotter();
+  WalkLine(plotter, x1, y1, x2, y2, c);
+  FinishPlotter(plotter);
 }
 
 static void DrawRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
@@ -639,6 +647,25 @@ void OutTextXY(int x, int y, const std::string& text) {
   }
   FinishPlotter(plotter);
   EndDrawing();
+}
+
+// ---- Bands outside the pages -------------------------------------------------------------
+
+// The band's own rows in screen coordinates, the band its clip rectangle.
+static Plotter BandPlotter(uint8_t* band, int rows) {
+  return {0, 0, 0, 0, screenWidth - 1, rows - 1, band, false};
+}
+
+void BandLine(uint8_t* band, int rows, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+              uint8_t c) {
+  Plotter plotter = BandPlotter(band, rows);
+  WalkLine(plotter, x1, y1, x2, y2, c);
+}
+
+void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& text,
+              uint8_t c) {
+  Plotter plotter = BandPlotter(band, rows);
+  SmallText(plotter, x, y, text, c);
 }
 
 // ---- Pages and images ------------------------------------------------------------------

@@ -53,6 +53,9 @@ void RestoreCrtMode() {
   if (!platform.graphicsOn) return;
   BackendClose();
   platform.graphicsOn = false;
+  // Clicks held for a read belong to the screen that is closed.
+  platform.mouse.pressedUnread = 0;
+  platform.mouse.releaseLater = 0;
 }
 
 // ---- Keyboard ----------------------------------------------------------------------------
@@ -107,6 +110,33 @@ void MouseDriverRead(int& x, int& y, int& buttons) {
   x = platform.mouse.x;
   y = platform.mouse.y;
   buttons = platform.mouse.buttons;
+}
+
+// A press cancels a release still held back for the press before it: the button is down.
+void MouseButtonDown(int bit) {
+  MouseState& m = platform.mouse;
+  m.buttons |= bit;
+  m.pressedUnread |= bit;
+  m.releaseLater &= ~bit;
+}
+
+void MouseButtonUp(int bit) {
+  MouseState& m = platform.mouse;
+  if (m.pressedUnread & bit)
+    m.releaseLater |= bit;
+  else
+    m.buttons &= ~bit;
+}
+
+void ReleaseSeenButtons() {
+  MouseState& m = platform.mouse;
+  int release = m.releaseLater & ~m.pressedUnread;
+  m.buttons &= ~release;
+  m.releaseLater &= ~release;
+}
+
+void NoteButtonsRead(PollKind kind) {
+  if (kind == PollKind::mouseRead) platform.mouse.pressedUnread = 0;
 }
 
 // ---- Speaker and time ------------------------------------------------------------------

@@ -16,6 +16,8 @@ struct MouseState {
   int x;
   int y;
   int buttons;
+  int pressedUnread = 0;  // buttons that went down since the last mouse read
+  int releaseLater = 0;   // of those, the ones already up again
 };
 
 struct PlatformCore {
@@ -33,10 +35,27 @@ extern PlatformCore platform;
 void PushKeyCode(int code);
 void PushExtendedKey(int scanCode);
 
+// A backend's button events, as bits of the mouse's buttons. A click that came and went
+// between two mouse reads is still seen pressed once: its release waits until a read has
+// seen the press.
+void MouseButtonDown(int bit);
+void MouseButtonUp(int bit);
+// At the start of every poll: the releases held back for presses that a read has now seen.
+void ReleaseSeenButtons();
+// After a poll's events: a mouse read that follows reports the buttons as they are now.
+void NoteButtonsRead(PollKind kind);
+
 // The pages count every change of what the visual page shows, so a window redraws only then.
 uint64_t VisualGeneration();
 const uint8_t* PageRow(int page, int y);  // 640 colour numbers
 void ClearPages();                        // both pages to colour 0, settings to defaults
+
+// A band of rows as wide as the screen, outside the pages (what a backend shows over the
+// picture), drawn with the pages' own lines and size-1 text; clipped to the band.
+void BandLine(uint8_t* band, int rows, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+              uint8_t c);
+void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& text,
+              uint8_t c);
 
 // ---- What the backend provides --------------------------------------------------------------
 // Each executable links exactly one backend file (the window, the headless replay, the web

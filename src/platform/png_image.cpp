@@ -27,61 +27,14 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    error = path + ": image of " + std::to_string(image.width) + " x " +
-            std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) +
-            " pixels";
-    return false;
-  }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = path + ": cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  PngErrorText pngError = {""};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError,
-                                            PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": " + pngError.text;
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  png_set_PLTE(png, info, colours, 16);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    error = path + ": cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-static void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
   auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   bytes->insert(bytes->end(), data, data + length);
 }
 
-static void PngFlushNothing(png_structp) {}
+void PngFlushNothing(png_structp) {}
+
+}  // namespace
 
 bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error) {
   if (image.width <= 0 || image.height <= 0 ||
@@ -116,6 +69,31 @@ bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, st
     png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Encoded first, so that an image that cannot be encoded leaves no file behind.
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!EncodeIndexedPng(image, bytes, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = path + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  int reason = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    reason = errno;
+  }
+  if (!written) {
+    error = path + ": cannot be written: " + std::strerror(reason);
+    return false;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -32,8 +33,6 @@ struct WebState {
   double lastPresentMs = -1e9;
   double lastYieldMs = 0;
   double idleClockMs = 0;  // where the pace of idle polls has got to
-  int pressedUnread = 0;   // buttons that went down since the last mouse read
-  int releaseLater = 0;    // of those, the ones already up again
   bool leftAltDown = false;
   int hertz = 0;
   // The page's status: key presses and button changes seen, and idle polls since the last
@@ -45,17 +44,8 @@ struct WebState {
 
 WebState webState;
 
-constexpr uint32_t Rgba(Rgb c) {
-  // Canvas pixels are bytes R, G, B, A in memory: little-endian words A B G R.
-  return 0xFF000000u | (uint32_t(c.b) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.r);
-}
-
-constexpr uint32_t rgbaPalette[16] = {
-    Rgba(palette[0]),  Rgba(palette[1]),  Rgba(palette[2]),  Rgba(palette[3]),
-    Rgba(palette[4]),  Rgba(palette[5]),  Rgba(palette[6]),  Rgba(palette[7]),
-    Rgba(palette[8]),  Rgba(palette[9]),  Rgba(palette[10]), Rgba(palette[11]),
-    Rgba(palette[12]), Rgba(palette[13]), Rgba(palette[14]), Rgba(palette[15]),
-};
+// Canvas pixels are bytes R, G, B, A in memory: little-endian words A B G R.
+constexpr std::array<uint32_t, 16> rgbaPalette = PaletteWords(0, 8, 16);
 
 uint32_t canvasPixels[screenWidth * screenHeight];
 
@@ -300,26 +290,17 @@ static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
 }
 
 static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
-  WebState& s = webState;
   WebWakeAudio();
   NoteInput();
   MoveMouse(e);
-  int bit = ButtonBit(e->button);
-  platform.mouse.buttons |= bit;
-  s.pressedUnread |= bit;
+  MouseButtonDown(ButtonBit(e->button));
   return EM_TRUE;  // no text selection, no focus change
 }
 
 static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
-  WebState& s = webState;
   NoteInput();
   MoveMouse(e);
-  int bit = ButtonBit(e->button);
-  // A click that came and went between two mouse reads is still seen pressed once.
-  if (s.pressedUnread & bit)
-    s.releaseLater |= bit;
-  else
-    platform.mouse.buttons &= ~bit;
+  MouseButtonUp(ButtonBit(e->button));
   return EM_FALSE;
 }
 
@@ -363,11 +344,8 @@ void BackendPoll(PollKind kind) {
   WebState& s = webState;
   if (!s.open) return;
   MouseState before = platform.mouse;
-  int release = s.releaseLater & ~s.pressedUnread;
-  platform.mouse.buttons &= ~release;
-  s.releaseLater &= ~release;
-  // The read that follows this poll reports the buttons as they are now.
-  if (kind == PollKind::mouseRead) s.pressedUnread = 0;
+  ReleaseSeenButtons();
+  NoteButtonsRead(kind);
   double now = emscripten_get_now();
   PresentIfChanged(now);
 

@@ -59,8 +59,6 @@ struct WindowState {
   int64_t lastPresentNs = 0;
   int64_t lastPumpNs = 0;
   int64_t idleClockNs = 0;  // where the pace of idle polls has got to
-  int pressedUnread = 0;    // buttons that went down since the last mouse read
-  int releaseLater = 0;     // of those, the ones already up again
   bool skipText = false;    // the next text input belongs to a key already given as a code
   SDL_AudioDeviceID audio = 0;
   int hertz = 0;
@@ -69,16 +67,8 @@ struct WindowState {
 
 WindowState windowState;
 
-constexpr uint32_t Argb(Rgb c) {
-  return 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
-}
-
-constexpr uint32_t argbPalette[16] = {
-    Argb(palette[0]),  Argb(palette[1]),  Argb(palette[2]),  Argb(palette[3]),
-    Argb(palette[4]),  Argb(palette[5]),  Argb(palette[6]),  Argb(palette[7]),
-    Argb(palette[8]),  Argb(palette[9]),  Argb(palette[10]), Argb(palette[11]),
-    Argb(palette[12]), Argb(palette[13]), Argb(palette[14]), Argb(palette[15]),
-};
+// SDL's ARGB8888 words.
+constexpr std::array<uint32_t, 16> argbPalette = PaletteWords(16, 8, 0);
 
 int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -677,8 +667,7 @@ static void HandleEvent(const SDL_Event& e) {
         RecordMouseButtons(desktop.recordedButtons != 0, x, y);
         break;
       }
-      platform.mouse.buttons |= bit;
-      s.pressedUnread |= bit;
+      MouseButtonDown(bit);
       break;
     }
     case SDL_MOUSEBUTTONUP: {
@@ -691,11 +680,7 @@ static void HandleEvent(const SDL_Event& e) {
         RecordMouseButtons(desktop.recordedButtons != 0, x, y);
         break;
       }
-      // A click that came and went between two mouse reads is still seen pressed once.
-      if (s.pressedUnread & bit)
-        s.releaseLater |= bit;
-      else
-        platform.mouse.buttons &= ~bit;
+      MouseButtonUp(bit);
       break;
     }
     default: break;
@@ -860,12 +845,9 @@ void BackendPoll(PollKind kind) {
   if (!s.open) return;
   int64_t now = NowNs();
   MouseState before = platform.mouse;
-  int release = s.releaseLater & ~s.pressedUnread;
-  platform.mouse.buttons &= ~release;
-  s.releaseLater &= ~release;
+  ReleaseSeenButtons();
   if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
-  // The read that follows this poll reports the buttons as they are now.
-  if (kind == PollKind::mouseRead) s.pressedUnread = 0;
+  NoteButtonsRead(kind);
   FeedTone();
   PresentIfChanged(now);
 
