@@ -9,6 +9,7 @@
 #include "app/options_screen.h"
 #include "app/run_animation.h"
 #include "app/run_layout.h"
+#include "app/run_start.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -39,13 +40,10 @@ static void BuildMenu(Menu& menu, std::initializer_list<const char*> texts) {
 }
 
 void StartUp() {
-  FillSampleAxis();
-  settings.viewportColor = 0;
-  SetDefaults();
   // A run chosen before the data screen was ever accepted shows the standing wave the data
   // screen first offers, not a string collapsed onto x = 0.
+  StartUpValues();
   DeriveSpacing();
-  model.harmonic = 1;
   StartingShape();
   DefineRunLayout();
   BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit"});

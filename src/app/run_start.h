@@ -1,5 +1,6 @@
-// A run started as the program starts one, for what runs frames outside a session of the
-// program: the frame benchmark and the tests of the run loop.
+// The program's start-up values, and a run started as the program starts one: for the
+// program's own start and for what runs frames outside a session (the frame benchmark, the
+// tests of the run loop).
 #pragma once
 
 // The toolkit opened from its initial values on a graphics screen already started: its
