@@ -12,9 +12,10 @@ SOAK_SEED=${SOAK_SEED:-1}
 JOBS=${JOBS:-$(nproc)}
 [ "$JOBS" -gt 8 ] && JOBS=8
 
-packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libsdl2-dev libpng-dev
-          libgtest-dev libbenchmark-dev console-data python3)
-tools/install_packages.sh -- "${packages[@]}"
+# The sanitized suite is the whole suite, with what it needs: the window's tools, the web page
+# and the browser test's packages, as the test command's set-up provides them.
+tools/setup.sh
+tools/install_packages.sh -- clang libclang-rt-14-dev python3
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan_suppressions.txt:print_suppressions=0}
