@@ -24,6 +24,7 @@
 #include "platform/letterbox.h"
 #include "platform/png_image.h"
 #include "platform/screen_note.h"
+#include "platform/screen_saving.h"
 #include "platform/session_recording.h"
 #include "platform/window.h"
 #include "platform/window_keys.h"
@@ -410,89 +411,11 @@ static void ToggleFullScreen() {
   windowState.damaged = true;
 }
 
-// The pictures folder of the XDG user dirs, when it names one that exists.
-static std::string PicturesFolder() {
-  const char* home = std::getenv("HOME");
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string file = config != nullptr && *config != '\0' ? std::string(config)
-                     : home != nullptr                    ? std::string(home) + "/.config"
-                                                          : std::string();
-  if (file.empty()) return "";
-  std::ifstream in(file + "/user-dirs.dirs");
-  std::string line;
-  const std::string key = "XDG_PICTURES_DIR=\"";
-  while (std::getline(in, line)) {
-    if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
-    std::string dir = line.substr(key.size(), line.size() - key.size() - 1);
-    if (dir.compare(0, 5, "$HOME") == 0) dir = std::string(home != nullptr ? home : "") + dir.substr(5);
-    std::error_code ignored;
-    if (!dir.empty() && std::filesystem::is_directory(dir, ignored)) return dir;
-  }
-  return "";
-}
-
-static std::string SaveFolder() {
-  if (!desktop.setup.saveDirectory.empty()) return desktop.setup.saveDirectory;
-  std::string pictures = PicturesFolder();
-  return pictures.empty() ? "." : pictures;
-}
-
-// Written beside its final name and then renamed: a file that cannot be written leaves
-// nothing half-written behind.
-static bool WriteWhole(const std::filesystem::path& path, const std::string& text,
-                       const IndexedImage* image, std::string& error) {
-  std::filesystem::path part = path;
-  part += ".part";
-  bool written = false;
-  if (image != nullptr) {
-    written = WriteIndexedPng(part.string(), *image, error);
-  } else {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    written = !out.fail();
-    if (!written) error = std::strerror(errno);
-  }
-  std::error_code ec;
-  if (written) std::filesystem::rename(part, path, ec);
-  if (written && ec) {
-    written = false;
-    error = ec.message();
-  }
-  if (!written) std::filesystem::remove(part, ec);
-  return written;
-}
-
-// F12: the visual page as an indexed PNG, and the traced histories beside it when the screen
-// shows them. The names carry the time, and no file already there is written over.
+// F12: the visual page, and the traced histories when the screen shows them.
 static void SaveScreen() {
-  const std::filesystem::path folder = SaveFolder();
-  std::time_t now = std::time(nullptr);
-  std::tm local = *std::localtime(&now);
-  char stamp[64];
-  std::strftime(stamp, sizeof stamp, "talvorin-%Y-%m-%d-%H%M%S", &local);
-  std::string base = stamp;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  for (int n = 2; std::filesystem::exists(folder / (base + ".png"), ec) ||
-                  std::filesystem::exists(folder / (base + ".csv"), ec);
-       ++n)
-    base = std::string(stamp) + "-" + std::to_string(n);
-  const IndexedImage image = VisualPageImage();
   const std::string csv =
       desktop.setup.historiesCsv != nullptr ? desktop.setup.historiesCsv() : std::string();
-  std::string error;
-  if (!WriteWhole(folder / (base + ".png"), "", &image, error)) {
-    ShowNote("Cannot save " + base + ".png: " + error);
-    return;
-  }
-  if (csv.empty()) {
-    ShowNote("Screen saved as " + base + ".png");
-  } else if (WriteWhole(folder / (base + ".csv"), csv, nullptr, error)) {
-    ShowNote("Screen and graph data saved as " + base + ".png and .csv");
-  } else {
-    ShowNote("Screen saved as " + base + ".png; cannot save .csv: " + error);
-  }
+  ShowNote(SaveScreenFiles(desktop.setup.saveDirectory, VisualPageImage(), csv));
 }
 
 // The keys that belong to the window and never reach the program.

@@ -1,0 +1,86 @@
+#include "platform/screen_saving.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+// The pictures folder of the XDG user dirs, when it names one that exists.
+static std::string PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string file = config != nullptr && *config != '\0' ? std::string(config)
+                     : home != nullptr                    ? std::string(home) + "/.config"
+                                                          : std::string();
+  if (file.empty()) return "";
+  std::ifstream in(file + "/user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
+    std::string dir = line.substr(key.size(), line.size() - key.size() - 1);
+    if (dir.compare(0, 5, "$HOME") == 0) dir = std::string(home != nullptr ? home : "") + dir.substr(5);
+    std::error_code ignored;
+    if (!dir.empty() && std::filesystem::is_directory(dir, ignored)) return dir;
+  }
+  return "";
+}
+
+static std::string SaveFolder(const std::string& saveDirectory) {
+  if (!saveDirectory.empty()) return saveDirectory;
+  std::string pictures = PicturesFolder();
+  return pictures.empty() ? "." : pictures;
+}
+
+// Written beside its final name and then renamed: a file that cannot be written leaves
+// nothing half-written behind.
+static bool WriteWhole(const std::filesystem::path& path, const std::string& text,
+                       const IndexedImage* image, std::string& error) {
+  std::filesystem::path part = path;
+  part += ".part";
+  bool written = false;
+  if (image != nullptr) {
+    written = WriteIndexedPng(part.string(), *image, error);
+  } else {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    written = !out.fail();
+    if (!written) error = std::strerror(errno);
+  }
+  std::error_code ec;
+  if (written) std::filesystem::rename(part, path, ec);
+  if (written && ec) {
+    written = false;
+    error = ec.message();
+  }
+  if (!written) std::filesystem::remove(part, ec);
+  return written;
+}
+
+// The names carry the time, and no file already there is written over.
+std::string SaveScreenFiles(const std::string& saveDirectory, const IndexedImage& image,
+                            const std::string& csv) {
+  const std::filesystem::path folder = SaveFolder(saveDirectory);
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "talvorin-%Y-%m-%d-%H%M%S", &local);
+  std::string base = stamp;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (int n = 2; std::filesystem::exists(folder / (base + ".png"), ec) ||
+                  std::filesystem::exists(folder / (base + ".csv"), ec);
+       ++n)
+    base = std::string(stamp) + "-" + std::to_string(n);
+  std::string error;
+  if (!WriteWhole(folder / (base + ".png"), "", &image, error))
+    return "Cannot save " + base + ".png: " + error;
+  if (csv.empty()) return "Screen saved as " + base + ".png";
+  if (WriteWhole(folder / (base + ".csv"), csv, nullptr, error))
+    return "Screen and graph data saved as " + base + ".png and .csv";
+  return "Screen saved as " + base + ".png; cannot save .csv: " + error;
+}
+
