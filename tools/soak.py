@@ -20,8 +20,9 @@ import subprocess
 import sys
 import time
 
-# The dump's field that says the numbers overflowed (a blow-up). While a dump has no such
-# field, non-finite state is counted, not failed.
+# The dump's field that says the numbers overflowed (a blow-up): the run then stopped at its
+# last finite state. A dump of an older program without the field has its non-finite states
+# counted, not failed.
 OVERFLOW_FIELD = "overflowed"
 
 # Rules that the program does not keep: they are counted and shown; --rule NAME makes one fail
@@ -77,8 +78,13 @@ def RandomMouse(rng):
 
 def Chunk(rng, dumps):
     kind = rng.choices(
-        ["data", "options", "run", "step", "values", "keys", "mouse", "idle", "memory", "dump"],
-        [5, 4, 5, 2, 2, 4, 3, 2, 1, 3])[0]
+        ["data", "options", "run", "blowup", "step", "values", "keys", "mouse", "idle", "memory",
+         "dump"],
+        [5, 4, 5, 2, 2, 2, 4, 3, 2, 1, 3])[0]
+    if kind == "blowup":
+        # A time step that the methods cannot keep finite for long, then a long run.
+        return (["key S", "key Tab", "key Del 12", "text " + rng.choice(["0.3", "0.5", "1", "7"]),
+                 "key Enter", "idle %d" % rng.randint(200, 1500), "key Esc"])
     if kind == "data":
         return ["key S"] + FieldEdits(rng, 8) + ["idle %d" % rng.randint(1, 50)]
     if kind == "options":
@@ -261,15 +267,17 @@ def Judge(dumps, tally_enabled):
                 pending.add(rule)
             else:
                 return "%s: %s" % (rule, what), index, pending, unreported, reported
+        # A run that overflows goes back to its last finite state and says so: no dump may
+        # hold a state that is not finite.
+        reported = reported or state.get(OVERFLOW_FIELD) is True
         bad = NonFinite(state)
         if bad:
             if OVERFLOW_FIELD not in state:
                 unreported = True
-            elif state[OVERFLOW_FIELD] is False:
-                return ("non-finite state: %s without %s" % (", ".join(bad), OVERFLOW_FIELD),
-                        index, pending, unreported, reported)
             else:
-                reported = True
+                return ("non-finite state: %s (%s %s)" % (", ".join(bad), OVERFLOW_FIELD,
+                                                          state[OVERFLOW_FIELD]),
+                        index, pending, unreported, reported)
     return None, None, pending, unreported, reported
 
 
@@ -361,8 +369,8 @@ def main():
     seconds = time.time() - start
     print("soak: %d sessions (seed %d, from %d), %d dumps checked, %.0f s, %d failed" %
           (tally.sessions, args.seed, args.first, tally.dumps, seconds, len(tally.failures)))
-    print("soak: non-finite state with the '%s' field absent: %d sessions; reported by it: %d" %
-          (OVERFLOW_FIELD, tally.nonFinite, tally.overflowReported))
+    print("soak: non-finite state with the '%s' field absent: %d sessions; overflows reported: "
+          "%d sessions" % (OVERFLOW_FIELD, tally.nonFinite, tally.overflowReported))
     for rule in sorted(PENDING_RULES - set(args.rule)):
         print("soak: pending rule %s (not failed, --rule %s to fail it): broken in %d sessions" %
               (rule, rule, tally.pending.get(rule, 0)))
