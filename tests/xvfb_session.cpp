@@ -124,13 +124,15 @@ testing::AssertionResult StartXServer(XServer& x, const fs::path& folder, const 
   x.folder = folder;
   fs::create_directories(folder);
   // Xvfb takes the first free display itself and writes its number into the pipe once it
-  // listens there.
+  // listens there. Left to itself it resets whenever its last client leaves, and a client
+  // that connects meanwhile, such as the program while xdotool looks for its window, fails
+  // to open the display.
   int number[2];
   if (pipe(number) != 0) return testing::AssertionFailure() << "no pipe: " << std::strerror(errno);
   x.server.outFile = x.server.errFile = folder / "xvfb.txt";
   Spawn(x.server,
         {"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", screen, "-fbdir",
-         folder.string(), "-nolisten", "tcp"},
+         folder.string(), "-nolisten", "tcp", "-noreset"},
         {}, number[1]);
   close(number[1]);
   std::string digits;
@@ -177,7 +179,7 @@ void StartProgram(Process& p, const XServer& x, std::vector<std::string> options
   Spawn(p, options, environment);
 }
 
-testing::AssertionResult WaitForWindow(Process& p, const XServer& x, const std::string& search,
+testing::AssertionResult WaitForWindow(Process& p, XServer& x, const std::string& search,
                                        std::string& window) {
   window.clear();
   if (WaitFor(
@@ -190,6 +192,8 @@ testing::AssertionResult WaitForWindow(Process& p, const XServer& x, const std::
     return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "the program's window (search " << search << ") did not show on " << x.display
-         << ": " << ProcessReport(p) << "\n(the X server's and window manager's output are in "
+         << ": " << ProcessReport(p)
+         << (ProcessEnded(x.server) ? "\nXvfb ended: " + ProcessReport(x.server) : "")
+         << "\n(the X server's and window manager's output are in "
          << x.folder.string() << ")";
 }

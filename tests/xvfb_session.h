@@ -58,6 +58,6 @@ std::string Shell(const std::string& command, int* status = nullptr);
 std::string Xdo(const XServer& x, const std::string& arguments);
 
 // Waits for the program's visible window that `xdotool search --onlyvisible SEARCH` finds
-// and gives its id; fails at once when the program ends first.
-testing::AssertionResult WaitForWindow(Process& p, const XServer& x, const std::string& search,
+// and gives its id; fails at once when the program ends first, saying how it and Xvfb are.
+testing::AssertionResult WaitForWindow(Process& p, XServer& x, const std::string& search,
                                        std::string& window);
