@@ -7,153 +7,64 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/png_image.h"
 #include "screen_script.h"
 #include "test_support.h"
+#include "xvfb_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Waits are for a state, never for a time; this only keeps a broken run from hanging.
-constexpr auto giveUp = std::chrono::seconds(120);
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  int s = pipe != nullptr ? pclose(pipe) : -1;
-  if (status != nullptr) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  auto end = std::chrono::steady_clock::now() + giveUp;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display,
-            const std::string& errFile = "/dev/null") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// A virtual screen of 1280 x 720 with a window manager, for the suite.
-struct Display {
-  pid_t server = 0;
-  pid_t manager = 0;
-  std::string name;
-};
-
-Display display;
-
 class WindowSession : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    display.server = fork();
-    if (display.server == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[32] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    display.name = ":" + std::string(number).substr(0, std::string(number).find('\n'));
-    display.manager = Spawn({"openbox"}, display.name);
-    ASSERT_TRUE(WaitFor([] {
-      return Shell("DISPLAY=" + display.name + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                 .find("window id") != std::string::npos;
-    })) << "no window manager";
+  // A virtual screen of 1280 x 720 with a window manager for each test, its output kept in
+  // the test's folder.
+  void SetUp() override {
+    dir = FreshTestOutputDir();
+    ASSERT_TRUE(StartXServer(x, dir, "1280x720x24", true));
   }
-
-  static void TearDownTestSuite() {
-    for (pid_t pid : {display.manager, display.server}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    display = Display{};
-  }
-
-  void SetUp() override { dir = FreshTestOutputDir(); }
 
   void TearDown() override {
-    if (program > 0) {
-      kill(program, SIGKILL);
-      waitpid(program, nullptr, 0);
-    }
+    StopProcess(program);
+    EndXServer(x, HasFailure());
   }
 
-  void Start(std::vector<std::string> options) {
-    options.insert(options.begin(), WINDOW_EXECUTABLE);
-    program = Spawn(options, display.name, (dir / "stderr.txt").string());
-    ASSERT_TRUE(WaitFor([&] {
-      window = Shell(Xdo("search --onlyvisible --name '^TALVORIN$'"));
-      window = window.substr(0, window.find('\n'));
-      return !window.empty();
-    }));
+  testing::AssertionResult Start(const std::vector<std::string>& options) {
+    StartProgram(program, x, options, {}, dir);
+    return WaitForWindow(program, x, "--name '^TALVORIN$'", window);
   }
 
-  std::string Xdo(const std::string& args) const {
-    return "DISPLAY=" + display.name + " xdotool " + args + " 2>/dev/null";
-  }
-
-  void Send(const std::string& args) { Shell(Xdo(args)); }
+  void Send(const std::string& args) { Xdo(x, args); }
   void Key(const std::string& keys) { Send("key --window " + window + " " + keys); }
 
-  std::string Geometry() { return Shell(Xdo("getwindowgeometry " + window)); }
+  std::string Geometry() { return Xdo(x, "getwindowgeometry " + window); }
 
-  // The program's exit code once it has ended.
+  // Waits for a state of the program, which must not end meanwhile.
+  testing::AssertionResult Reaches(const std::function<bool()>& state) {
+    if (WaitFor(state, &program)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the state was not reached: " << ProcessReport(program);
+  }
+
+  // The program's exit code once it has ended; -1 if it did not end by itself.
   int Ended() {
-    int status = 0;
-    bool ended = WaitFor([&] { return waitpid(program, &status, WNOHANG) == program; });
-    program = 0;
-    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!WaitFor([&] { return ProcessEnded(program); })) {
+      ADD_FAILURE() << "the program did not end: " << ProcessReport(program);
+      return -1;
+    }
+    return WIFEXITED(program.status) ? WEXITSTATUS(program.status) : -1;
   }
 
   std::string Recorded() const { return ReadTextFile((dir / "session.txt").string()); }
-  bool RecordedAfter(const std::string& line, size_t& from) {
-    return WaitFor([&] {
+  testing::AssertionResult RecordedAfter(const std::string& line, size_t& from) {
+    return Reaches([&] {
       size_t at = Recorded().find(line + "\n", from);
       if (at == std::string::npos) return false;
       from = at + line.size();
@@ -162,7 +73,8 @@ class WindowSession : public testing::Test {
   }
 
   fs::path dir;
-  pid_t program = 0;
+  XServer x;
+  Process program;
   std::string window;
 };
 
@@ -200,8 +112,8 @@ double DumpArrayEntry(const std::string& dump, const std::string& name, int n) {
 // recorded replays headless to the same state and the same picture, and the CSV holds the
 // traced histories with the clock of each sample.
 TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScreenAndHistories) {
-  Start({"--record", (dir / "session.txt").string(), "--save-dir", (dir / "saved").string(),
-         "--dump-at-exit", (dir / "window.json").string()});
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--save-dir",
+                     (dir / "saved").string(), "--dump-at-exit", (dir / "window.json").string()}));
   size_t from = 0;
   Key("g");
   ASSERT_TRUE(RecordedAfter("key g", from));
@@ -211,9 +123,9 @@ TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScre
   ASSERT_TRUE(RecordedAfter("key Esc", from));
   // A mouse step is given at a mouse read: the run menu is then up, the screen at rest.
   Send("mousemove --window " + window + " 480 500");
-  ASSERT_TRUE(WaitFor([&] { return Recorded().find("\nmove ", from) != std::string::npos; }));
+  ASSERT_TRUE(Reaches([&] { return Recorded().find("\nmove ", from) != std::string::npos; }));
   Key("F12");
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(Reaches([&] {
     return fs::exists(dir / "saved") && !OnlyFile(dir / "saved", ".png").empty() &&
            !OnlyFile(dir / "saved", ".csv").empty();
   }));
@@ -256,11 +168,11 @@ TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScre
 // Full screen by F11 and back by Alt+Enter: the window fills the screen, a click lands on the
 // menu item under the pointer in the letterboxed picture, and Alt+Enter is not Enter.
 TEST_F(WindowSession, FullScreenOnAndOffWithClicksLandingOnMenuItems) {
-  Start({"--record", (dir / "session.txt").string(), "--dump-at-exit",
-         (dir / "window.json").string()});
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
   const std::string windowed = Geometry();
   Key("F11");
-  ASSERT_TRUE(WaitFor([&] { return Geometry().find("Geometry: 1280x720") != std::string::npos; }));
+  ASSERT_TRUE(Reaches([&] { return Geometry().find("Geometry: 1280x720") != std::string::npos; }));
   // "Quit" is centred on screen pixel (400, 12): in a 1280 x 720 screen the picture is
   // 960 x 720 from x 160, 1.5 window pixels a screen pixel across and 720/350 down.
   Send("mousemove --window " + window + " 760 25 click 1");
@@ -268,7 +180,7 @@ TEST_F(WindowSession, FullScreenOnAndOffWithClicksLandingOnMenuItems) {
   ASSERT_TRUE(RecordedAfter("press 400 12", from));
   ASSERT_TRUE(RecordedAfter("release 400 12", from));
   Key("alt+Return");
-  ASSERT_TRUE(WaitFor([&] { return Geometry() == windowed; }));
+  ASSERT_TRUE(Reaches([&] { return Geometry() == windowed; }));
   // The options screen that the start shows once still waits: Alt+Enter did not accept it.
   EXPECT_EQ(Recorded().find("key Enter"), std::string::npos);
   // In the window of 960 x 720 the options screen's Enter is a key again; then the program
@@ -284,10 +196,10 @@ TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
   std::string demo = "key g\nkey Enter\n";
   for (int i = 0; i < 9; ++i) demo += "idle 100000\n";
   std::ofstream(dir / "demo.txt") << demo;
-  Start({"--play", (dir / "demo.txt").string(), "--speed", "4", "--save-dir",
-         (dir / "saved").string(), "--dump-at-exit", (dir / "window.json").string()});
+  ASSERT_TRUE(Start({"--play", (dir / "demo.txt").string(), "--speed", "4", "--save-dir",
+                     (dir / "saved").string(), "--dump-at-exit", (dir / "window.json").string()}));
   // F12 is the window's own key: it does not stop the playing, and its CSV shows the run.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(Reaches([&] {
     Key("F12");
     return fs::exists(dir / "saved") && !OnlyFile(dir / "saved", ".csv").empty();
   }));

@@ -3,78 +3,23 @@
 // after a resize; and it opens the sound device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/letterbox.h"
 #include "platform/palette.h"
 #include "platform/png_image.h"
+#include "xvfb_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Failures are bounded by this, never timed: on a loaded machine everything just takes longer.
-constexpr auto patience = std::chrono::seconds(30);
-
-bool WaitFor(const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
-}
-
-pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    std::vector<char*> argv;
-    for (const std::string& c : command) argv.push_back(const_cast<char*>(c.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void End(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
-
-struct Xvfb {
-  pid_t pid = -1;
-  std::string display;
-  std::string framebuffer;  // the screen as an XWD file that Xvfb keeps up to date
-};
 
 struct Pixels {
   int width = 0;
@@ -85,52 +30,30 @@ struct Pixels {
 class WindowUnderXvfb : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"})
-      ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0)
-          << tool << " is missing: tools/setup.sh installs it (packages xvfb, xdotool)";
     dir = fs::path(TEST_OUTPUT_DIR) / ("xvfb_" + std::to_string(getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir);
-    x.framebuffer = (dir / "Xvfb_screen0").string();
-    // Xvfb picks a free display itself and writes its number into the pipe.
-    int numbers[2];
-    ASSERT_EQ(pipe(numbers), 0);
-    x.pid = Spawn({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0",
-                   "1280x1024x24", "-fbdir", dir.string(), "-nolisten", "tcp"},
-                  {});
-    close(numbers[1]);
-    std::string number;
-    char c;
-    while (read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
-    close(numbers[0]);
-    ASSERT_NE(number, "") << "Xvfb did not start";
-    x.display = ":" + number;
-    ASSERT_TRUE(WaitFor([&] { return Tool("getmouselocation") != ""; })) << "Xvfb did not start";
+    ASSERT_TRUE(StartXServer(x, dir, "1280x1024x24", false));
   }
 
+  // A failing test's folder stays, with the program's and the server's output and the screen.
   void TearDown() override {
-    End(program);
-    End(x.pid);
-    fs::remove_all(dir);
+    StopProcess(program);
+    EndXServer(x, HasFailure());
+    if (!HasFailure()) fs::remove_all(dir);
   }
 
-  std::string Tool(const std::string& arguments) {
-    return Output("DISPLAY=" + x.display + " timeout 30 xdotool " + arguments + " 2>/dev/null");
-  }
+  std::string Tool(const std::string& arguments) { return Xdo(x, arguments); }
 
-  void StartProgram(std::vector<std::string> env = {}) {
-    env.push_back("DISPLAY=" + x.display);
-    program = Spawn({WINDOW_EXECUTABLE}, env);
-    std::string found;
-    ASSERT_TRUE(WaitFor([&] {
-      found = Tool("search --onlyvisible --pid " + std::to_string(program));
-      return found != "";
-    })) << "no window";
-    window = found.substr(0, found.find('\n'));
+  testing::AssertionResult StartTheProgram(const std::vector<std::string>& env = {}) {
+    StartProgram(program, x, {}, env, dir);
+    testing::AssertionResult shown =
+        WaitForWindow(program, x, "--pid " + std::to_string(program.pid), window);
+    if (!shown) return shown;
     // Keys go to the focused window; the pointer waits outside it, so that its cursor is not
     // in the picture.
     Tool("windowfocus " + window);
     Tool("mousemove 0 0");
+    return shown;
   }
 
   void Keys(const std::string& keys) { Tool("key --delay 50 " + keys); }
@@ -153,7 +76,7 @@ class WindowUnderXvfb : public testing::Test {
 
   Pixels Screen() {
     Pixels p;
-    std::ifstream in(x.framebuffer, std::ios::binary);
+    std::ifstream in(dir / "Xvfb_screen0", std::ios::binary);
     std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
     auto field = [&](int i) {
       const unsigned char* b = d.data() + 4 * i;
@@ -210,8 +133,9 @@ class WindowUnderXvfb : public testing::Test {
     ASSERT_TRUE(ReadIndexedPng((dir / snapName).string(), expected, error)) << error;
     long last = 0;
     std::string where;
-    bool shown = WaitFor([&] { return (last = Mismatches(expected, where)) == 0; });
-    EXPECT_TRUE(shown) << snapName << ": " << last << " pixels differ, " << where;
+    bool shown = WaitFor([&] { return (last = Mismatches(expected, where)) == 0; }, &program);
+    EXPECT_TRUE(shown) << snapName << ": " << last << " pixels differ, " << where << "; "
+                       << ProcessReport(program);
   }
 
   // The replay's pictures of the same session, to compare the window with.
@@ -223,8 +147,8 @@ class WindowUnderXvfb : public testing::Test {
   }
 
   fs::path dir;
-  Xvfb x;
-  pid_t program = -1;
+  XServer x;
+  Process program;
   std::string window;
 };
 
@@ -233,17 +157,20 @@ class WindowUnderXvfb : public testing::Test {
 TEST_F(WindowUnderXvfb, ShowsTheReplaysScreenAfterWholeAndPartialChangesAndAResize) {
   // Right moves the menu's highlight: only the top band changes.
   Replay("snap start.png\nkey Right\nsnap right.png\nkey Right\nsnap right2.png\n");
-  StartProgram();
+  ASSERT_TRUE(StartTheProgram());
   ExpectShows("start.png");
   Keys("Right");
   ExpectShows("right.png");
   // A wide window: bars left and right.
   Tool("windowsize " + window + " 1100 500");
-  ASSERT_TRUE(WaitFor([&] {
-    int x0 = 0, y0 = 0, w = 0, h = 0;
-    Geometry(x0, y0, w, h);
-    return w == 1100 && h == 500;
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        Geometry(x0, y0, w, h);
+        return w == 1100 && h == 500;
+      },
+      &program))
+      << ProcessReport(program);
   ExpectShows("right.png");
   Keys("Right");
   ExpectShows("right2.png");
@@ -252,9 +179,9 @@ TEST_F(WindowUnderXvfb, ShowsTheReplaysScreenAfterWholeAndPartialChangesAndAResi
 TEST_F(WindowUnderXvfb, OpensTheSoundDeviceOnlyForATone) {
   std::string sound = (dir / "sound.raw").string();
   // SDL's disk driver writes what the sound card would play into a file.
-  StartProgram({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
+  ASSERT_TRUE(StartTheProgram({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
   auto threads = [&] {
-    return std::distance(fs::directory_iterator("/proc/" + std::to_string(program) + "/task"),
+    return std::distance(fs::directory_iterator("/proc/" + std::to_string(program.pid) + "/task"),
                          fs::directory_iterator());
   };
   long alone = threads();
@@ -263,9 +190,11 @@ TEST_F(WindowUnderXvfb, OpensTheSoundDeviceOnlyForATone) {
   // when the method they give, 0, is refused.
   Keys("G");
   Keys("x Return");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(sound) && fs::file_size(sound) > 40000; }));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(sound) && fs::file_size(sound) > 40000; }, &program))
+      << ProcessReport(program);
   // Closed again after a while of silence, its thread gone.
-  ASSERT_TRUE(WaitFor([&] { return threads() == alone; })) << "the sound device stays open";
+  ASSERT_TRUE(WaitFor([&] { return threads() == alone; }, &program))
+      << "the sound device stays open; " << ProcessReport(program);
   std::ifstream in(sound, std::ios::binary);
   std::vector<int16_t> samples;
   int16_t v = 0;
