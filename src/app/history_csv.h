@@ -4,11 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // "" unless the visible page shows the run display with its time graphs.
 std::string HistoriesCsv();
 // The CSV whatever the screen shows.
 std::string HistoriesCsvText();
-// The simulation clock at each entry of the histories in use, from entry 1.
-std::vector<double> SampleTimes();

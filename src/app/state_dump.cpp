@@ -1,11 +1,11 @@
 // The program's state as one JSON object, for the replay's dump. Reals are written with 17
 // significant digits so that they read back exactly.
+#include "app/state_dump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include "app/state_dump.h"
 
 #include "app/main_loop.h"
 #include "app/string_model.h"

@@ -13,6 +13,7 @@
 TimeHistory sampleAxis = {};
 TimeHistory history1 = {};
 TimeHistory history2 = {};
+TimeHistory sampleTimes = {};
 
 void FillSampleAxis() {
   for (int i = 1; i <= historyLength; ++i) sampleAxis[i] = i - 1;
@@ -40,10 +41,12 @@ void RecordSample() {
     // The new sweep starts from the left edge and continues the last point of the old one.
     history1[1] = history1[historyLength];
     history2[1] = history2[historyLength];
+    sampleTimes[1] = sampleTimes[historyLength];
     model.sampleCount = 2;
   }
   RecordQuantity(history1, model.atom1, model.type1);
   RecordQuantity(history2, model.atom2, model.type2);
+  sampleTimes[model.sampleCount] = model.time;
 }
 
 constexpr int leftGraphViewport = 1;

@@ -11,6 +11,7 @@ using TimeHistory = double[historyCapacity + 1];
 extern TimeHistory sampleAxis;  // entry j holds j - 1 for j = 1 to historyLength
 extern TimeHistory history1;    // quantity type1 of mass atom1
 extern TimeHistory history2;    // quantity type2 of mass atom2
+extern TimeHistory sampleTimes;  // the clock, in seconds, at each sample of the two
 
 void FillSampleAxis();
 

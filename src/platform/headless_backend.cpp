@@ -38,6 +38,17 @@ static ReplayState replay;
 
 void SetReplayStateSource(ReplayStateSource source) { replay.stateJson = source; }
 
+// A new script, or none, starts from nothing: no keys left over, the mouse as the script says,
+// the default memory; the program's state source stays.
+static void StartAfresh(ReplayState next, bool mouseInstalled) {
+  next.stateJson = replay.stateJson;
+  replay = std::move(next);
+  platform.keys.clear();
+  platform.mouse.installed = mouseInstalled;
+  platform.mouse.buttons = 0;
+  platform.memoryLimit = PlatformCore{}.memoryLimit;
+}
+
 static bool LoadScript(const std::string& text, const std::string& outputDirectory,
                        const ScriptFile& scriptFile, std::string& error) {
   ScriptOutputs outputs;
@@ -47,19 +58,12 @@ static bool LoadScript(const std::string& text, const std::string& outputDirecto
   ParsedScript script;
   if (!ReadScriptText(text, outputs, script, error)) return false;
 
-  // A new script starts from nothing: no keys left over, the mouse as the script says, the
-  // default memory.
   ReplayState loaded;
-  loaded.stateJson = replay.stateJson;
   loaded.loaded = true;
   loaded.timeline.steps = std::move(script.steps);
   loaded.outputDirectory = outputDirectory;
   loaded.script = scriptFile;
-  replay = std::move(loaded);
-  platform.keys.clear();
-  platform.mouse.installed = !script.noMouse;
-  platform.mouse.buttons = 0;
-  platform.memoryLimit = PlatformCore{}.memoryLimit;
+  StartAfresh(std::move(loaded), !script.noMouse);
   return true;
 }
 
@@ -77,15 +81,7 @@ bool LoadReplayScript(const std::string& path, const std::string& outputDirector
 }
 
 // Back to no script, as before the first load, so that tests in one process start clean.
-void UnloadReplayScript() {
-  ReplayStateSource source = replay.stateJson;
-  replay = ReplayState{};
-  replay.stateJson = source;
-  platform.keys.clear();
-  platform.mouse.installed = true;
-  platform.mouse.buttons = 0;
-  platform.memoryLimit = PlatformCore{}.memoryLimit;
-}
+void UnloadReplayScript() { StartAfresh(ReplayState{}, true); }
 
 // ---- Playing it back ---------------------------------------------------------------------
 

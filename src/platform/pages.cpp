@@ -410,11 +410,11 @@ void FillPoly(int pointCount, const PointType* points) {
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       if (y < a.y || y >= b.y) continue;
-      // In reals: differences of far-off points need not fit an int. An upright edge is
-      // crossed where it stands, as the quotient of 0 would say.
+      // In reals: differences of far-off points need not fit an int. An upright edge's run
+      // of 0 puts its crossing where it stands.
       double dy = static_cast<double>(y) - a.y;
       double run = static_cast<double>(b.x) - a.x, rise = static_cast<double>(b.y) - a.y;
-      crossings[count++] = a.x == b.x ? a.x : a.x + dy * run / rise;
+      crossings[count++] = a.x + dy * run / rise;
     }
     if (count == 2 && crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
     if (count > 2) std::sort(crossings, crossings + count);

@@ -3,7 +3,6 @@
 // handed to the backend linked in.
 #include "platform/platform_core.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>

@@ -1,5 +1,5 @@
-// The headless replay's script: the program's test interface. Loading one selects nothing;
-// the executable (or a test) selects the headless backend as well.
+// The headless replay's script: the program's test interface. Only a program that links the
+// headless backend has it.
 #pragma once
 
 #include <cstddef>

@@ -418,7 +418,7 @@ bool IsScriptOutputStep(const ScriptStep& step) {
          step.kind == ScriptStepKind::memory;
 }
 
-bool IsScriptMouseStep(const ScriptStep& step) {
+static bool IsScriptMouseStep(const ScriptStep& step) {
   return step.kind == ScriptStepKind::mouseMove || step.kind == ScriptStepKind::mousePress ||
          step.kind == ScriptStepKind::mouseRelease;
 }

@@ -104,7 +104,6 @@ struct ScriptPoll {
 };
 
 bool IsScriptOutputStep(const ScriptStep& step);  // snap, dump, memory
-bool IsScriptMouseStep(const ScriptStep& step);
 
 // What this poll would do, given the keys the program has not read and its mouse; changes
 // nothing, so that a player may pace the step first.
