@@ -12,8 +12,6 @@ namespace {
 
 // The program's start-up values with N masses, the run screen drawn and both pages ready.
 void StartRun(int16_t N, int16_t graphType) {
-  int16_t driver = vgaDriver, mode = vgaMedMode;
-  InitGraph(driver, mode, "");
   OpenToolkitAfresh();
   StartUpValues();
   model.N = N;

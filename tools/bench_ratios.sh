@@ -13,7 +13,8 @@ old=${1:?usage: tools/bench_ratios.sh OLD_COMMIT [ROUNDS]}
 rounds=${2:-5}
 work=build/bench_old
 
-ninja -C build talvorin_bench >/dev/null
+tools/install_packages.sh -- git
+tools/setup.sh >/dev/null
 rm -rf "$work/src"
 mkdir -p "$work/src"
 git archive "$old" | tar -x -C "$work/src"

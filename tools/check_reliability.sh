@@ -14,7 +14,7 @@ JOBS=${JOBS:-$(nproc)}
 
 # The sanitized suite is the whole suite, with what it needs: the window's tools, the web page
 # and the browser test's packages, as the test command's set-up provides them.
-tools/setup.sh
+tools/setup.sh --with-web
 tools/install_packages.sh -- clang libclang-rt-14-dev python3
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -7,6 +7,7 @@
 
 #include "app/cartoon.h"
 #include "app/run_layout.h"
+#include "app/run_start.h"
 #include "app/string_model.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
@@ -19,14 +20,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon SIZE FILE.png\n");
     return 2;
   }
-  settings.graphDriver = vgaDriver;
-  settings.graphMode = vgaMedMode;
-  OpenGraphics();
-  settings.viewportColor = 0;
-  SetDefaults();
+  OpenToolkitAfresh();
+  StartUpValues();
   model.N = 7;
   model.amplitude = 1.3;
-  model.harmonic = 1;
   DeriveSpacing();
   StartingShape();
   DefineRunLayout();

@@ -9,9 +9,11 @@
 # light run, frames/s and the spread of frame intervals of heavy runs, the same for every
 # renderer SDL can be told to use, and the replay's start with a short script. It drives the
 # program with xdotool; a preload probe (tools/window_probe.cpp) notes every picture.
-# Needs xvfb and xdotool (tools/setup.sh installs them). Takes about two minutes a build.
+# Installs what it uses; builds build/ when no build is named. Takes about two minutes a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install_packages.sh -- g++ xvfb xdotool
+[ $# -eq 0 ] && tools/setup.sh >/dev/null
 builds=("$(cd "${1:-build}" && pwd)")
 [ $# -ge 2 ] && builds+=("$(cd "$2" && pwd)")
 heavySeconds=${HEAVY_SECONDS:-10}
@@ -29,12 +31,13 @@ trap cleanUp EXIT
 g++ -O2 -shared -fPIC -o "$work/probe.so" tools/window_probe.cpp -ldl
 g++ -O2 -DWINDOW_PROBE_LAUNCHER -o "$work/launch" tools/window_probe.cpp
 
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and says which; without -noreset it would reset each time the
+# program, its last client, ends, and the next start could miss it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >/dev/null 2>&1 &
 xvfbPid=$!
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 640 512  # the pointer's window gets the keys
 

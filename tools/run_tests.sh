@@ -2,5 +2,5 @@
 # Set-up, build, and every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --with-web
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when run as root or with sudo), then
-# configures and builds TALVORIN in build/. Safe to run again: it only does what is missing.
+# configures and builds TALVORIN in build/. With --with-web, also the web page in build-web/
+# and what its browser test needs (Emscripten, Chromium, npm modules). Safe to run again: it
+# only does what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+withWeb=false
+[ "${1:-}" = --with-web ] && withWeb=true
 
 # The window's tests run it under Xvfb with a window manager (openbox) and drive it with
 # xdotool; dpkg-dev finds the .deb's dependencies.
 tools/install_packages.sh -- g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev \
-  libgtest-dev libbenchmark-dev console-data xvfb xdotool openbox x11-utils dpkg-dev
+  libgtest-dev libbenchmark-dev console-data xvfb xdotool openbox dpkg-dev
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build
+
+$withWeb || exit 0
 # The web page and its browser test: Emscripten, Chromium, and node with npm (a node that
 # brings its own npm needs no Debian npm).
 web_packages=(emscripten chromium)
 command -v npm >/dev/null || web_packages+=(npm)
 tools/install_packages.sh --no-install-recommends -- "${web_packages[@]}"
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build
-
 tools/build_web.sh
 if [ ! -d tests/web/node_modules/playwright-core ] ||
    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then

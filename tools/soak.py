@@ -203,8 +203,8 @@ def NonFinite(state):
 
 # ---- Running ---------------------------------------------------------------------------------
 
-SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                   "UndefinedBehaviorSanitizer", "AddressSanitizer")
+SANITIZER_MARKS = ("AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                   "UndefinedBehaviorSanitizer")
 
 
 def Run(replay, lines, folder):
@@ -246,8 +246,7 @@ def Run(replay, lines, folder):
 
 
 class Tally:
-    def __init__(self, enabled):
-        self.enabled = set(enabled)
+    def __init__(self):
         self.sessions = 0
         self.failures = []
         self.pending = {}        # rule: sessions that broke it
@@ -281,7 +280,7 @@ def Judge(dumps, tally_enabled):
     return None, None, pending, unreported, reported
 
 
-def Shorten(replay, lines, folder, fails):
+def Shorten(lines, fails):
     """A short script for which fails still holds: the shortest prefix, found by halving."""
     low, high = 1, len(lines)
     while low < high:
@@ -323,7 +322,7 @@ def Session(args, session):
             return f is not None and f.split(":")[0] == kind
 
         if not failure.startswith("no end"):
-            lines = Shorten(args.replay, lines, folder, fails)
+            lines = Shorten(lines, fails)
         os.makedirs(os.path.join(args.out, "repro"), exist_ok=True)
         path = os.path.join(args.out, "repro", "seed%d-session%d.txt" % (args.seed, session))
         with open(path, "w") as f:
@@ -353,7 +352,7 @@ def main():
         return 0
     os.makedirs(args.out, exist_ok=True)
     start = time.time()
-    tally = Tally(args.rule)
+    tally = Tally()
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for r in pool.map(lambda s: Session(args, s), range(args.first, args.first + args.sessions)):
             tally.sessions += 1

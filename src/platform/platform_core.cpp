@@ -138,6 +138,12 @@ void NoteButtonsRead(PollKind kind) {
   if (kind == PollKind::mouseRead) platform.mouse.pressedUnread = 0;
 }
 
+bool PollFoundNothing(PollKind kind, const MouseState& before) {
+  bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
+                      platform.mouse.buttons != before.buttons;
+  return !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
+}
+
 // ---- Speaker and time ------------------------------------------------------------------
 
 void SpeakerOn(int hertz) {

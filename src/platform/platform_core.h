@@ -44,6 +44,10 @@ void MouseButtonUp(int bit);
 void ReleaseSeenButtons();
 // After a poll's events: a mouse read that follows reports the buttons as they are now.
 void NoteButtonsRead(PollKind kind);
+// Whether a poll found nothing new, to be paid for by waiting. A mouse read finds nothing
+// when the mouse has not changed, whatever keys wait unread: a wait for a click must not spin
+// because a key was pressed meanwhile.
+bool PollFoundNothing(PollKind kind, const MouseState& before);
 
 // The pages count every change of what the visual page shows, so a window redraws only then.
 uint64_t VisualGeneration();

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -349,11 +350,7 @@ void BackendPoll(PollKind kind) {
   double now = emscripten_get_now();
   PresentIfChanged(now);
 
-  // A mouse read finds nothing when the mouse has not changed, whatever keys wait unread: a
-  // wait for a click must not spin because a key was pressed meanwhile.
-  bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
-                      platform.mouse.buttons != before.buttons;
-  bool idle = !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
+  bool idle = PollFoundNothing(kind, before);
   if (!idle) {
     s.idlePollsSinceInput = 0;
     if (now - s.lastYieldMs >= longestBusyMs) Sleep(0);
@@ -400,7 +397,9 @@ void BackendDelay(int milliseconds) {
   double end = emscripten_get_now() + milliseconds;
   for (double now = emscripten_get_now(); now < end; now = emscripten_get_now()) {
     if (webState.open) PresentIfChanged(now);
-    emscripten_sleep(static_cast<unsigned>(end - now + 0.5));
+    // A turn of at most a refresh, so that drawing done just before the delay (a message
+    // before its beep) is shown at once, not after it.
+    emscripten_sleep(static_cast<unsigned>(std::min(end - now, refreshMs) + 0.5));
   }
   webState.lastYieldMs = emscripten_get_now();
 }

@@ -772,11 +772,7 @@ void BackendPoll(PollKind kind) {
   FeedTone();
   PresentIfChanged(now);
 
-  // A mouse read finds nothing when the mouse has not changed, whatever keys wait unread: a
-  // wait for a click must not spin because a key was pressed meanwhile.
-  bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
-                      platform.mouse.buttons != before.buttons;
-  bool idle = !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
+  bool idle = PollFoundNothing(kind, before);
   if (!idle) return;
   now = NowNs();
   if (kind == PollKind::keyRead) {
