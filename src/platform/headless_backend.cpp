@@ -1,9 +1,7 @@
 // The headless replay: the program's input polls play back a script, read whole before the
 // program starts. The script is a timeline of polls, not of time, so a session replays the
 // same however fast the machine is.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_output.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay.h"
@@ -27,7 +26,6 @@ struct ReplayState {
   ScriptTimeline timeline;
   std::string outputDirectory = ".";
   ScriptFile script;
-  int tempCounter = 0;  // names of the files that outputs are written through
 };
 
 }  // namespace
@@ -101,55 +99,13 @@ static bool WriteOutputFile(const std::string& name, const void* bytes, size_t s
   if (!replay.outputDirectory.empty())
     std::filesystem::create_directories(replay.outputDirectory, ignored);
   const std::string directory = replay.outputDirectory.empty() ? "." : replay.outputDirectory;
-  int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  auto fail = [&why, folder](int reason) {
-    why = std::strerror(reason);
-    close(folder);
-    return false;
-  };
+  // What has become of the name since the script was read: never the script, never a folder.
   struct stat status;
-  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-    std::string obstacle = OutputFileObstacle(status, replay.script);
-    if (!obstacle.empty()) {
-      why = obstacle;
-      close(folder);
-      return false;
-    }
+  if (lstat((std::filesystem::path(directory) / name).c_str(), &status) == 0) {
+    why = OutputFileObstacle(status, replay.script);
+    if (!why.empty()) return false;
   }
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = ".replay-" + std::to_string(getpid()) + "-" + std::to_string(++replay.tempCounter) +
-                ".tmp";
-    fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                0644);
-    if (fd < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd < 0) return fail(EEXIST);
-  const char* data = static_cast<const char*>(bytes);
-  size_t written = 0;
-  while (written < size) {
-    ssize_t put = write(fd, data + written, size - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      int reason = errno;
-      close(fd);
-      unlinkat(folder, temporary.c_str(), 0);
-      return fail(reason);
-    }
-    written += static_cast<size_t>(put);
-  }
-  if (close(fd) != 0 || renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-    int reason = errno;
-    unlinkat(folder, temporary.c_str(), 0);
-    return fail(reason);
-  }
-  close(folder);
-  return true;
+  return WriteFileWhole(directory, name, bytes, size, why);
 }
 
 // A test run must not go on as if a file had been written: a file that cannot be written

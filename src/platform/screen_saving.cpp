@@ -1,11 +1,13 @@
 #include "platform/screen_saving.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include "platform/file_output.h"
 
 // The pictures folder of the XDG user dirs, when it names one that exists.
 static std::string PicturesFolder() {
@@ -34,32 +36,6 @@ static std::string SaveFolder(const std::string& saveDirectory) {
   return pictures.empty() ? "." : pictures;
 }
 
-// Written beside its final name and then renamed: a file that cannot be written leaves
-// nothing half-written behind.
-static bool WriteWhole(const std::filesystem::path& path, const std::string& text,
-                       const IndexedImage* image, std::string& error) {
-  std::filesystem::path part = path;
-  part += ".part";
-  bool written = false;
-  if (image != nullptr) {
-    written = WriteIndexedPng(part.string(), *image, error);
-  } else {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    written = !out.fail();
-    if (!written) error = std::strerror(errno);
-  }
-  std::error_code ec;
-  if (written) std::filesystem::rename(part, path, ec);
-  if (written && ec) {
-    written = false;
-    error = ec.message();
-  }
-  if (!written) std::filesystem::remove(part, ec);
-  return written;
-}
-
 // The names carry the time, and no file already there is written over.
 std::string SaveScreenFiles(const std::string& saveDirectory, const IndexedImage& image,
                             const std::string& csv) {
@@ -76,10 +52,12 @@ std::string SaveScreenFiles(const std::string& saveDirectory, const IndexedImage
        ++n)
     base = std::string(stamp) + "-" + std::to_string(n);
   std::string error;
-  if (!WriteWhole(folder / (base + ".png"), "", &image, error))
+  std::vector<uint8_t> png;
+  if (!EncodeIndexedPng(image, png, error) ||
+      !WriteFileWhole(folder.string(), base + ".png", png.data(), png.size(), error))
     return "Cannot save " + base + ".png: " + error;
   if (csv.empty()) return "Screen saved as " + base + ".png";
-  if (WriteWhole(folder / (base + ".csv"), csv, nullptr, error))
+  if (WriteFileWhole(folder.string(), base + ".csv", csv.data(), csv.size(), error))
     return "Screen and graph data saved as " + base + ".png and .csv";
   return "Screen saved as " + base + ".png; cannot save .csv: " + error;
 }

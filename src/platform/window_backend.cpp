@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "platform/palette.h"
 #include "platform/platform_core.h"
+#include "platform/file_output.h"
 #include "platform/letterbox.h"
 #include "platform/png_image.h"
 #include "platform/screen_note.h"
@@ -337,11 +338,13 @@ static void WriteExitFiles() {
   FinishRecording();
   const DesktopState& d = desktop;
   if (d.setup.dumpAtExitPath.empty() || d.setup.stateJson == nullptr) return;
-  std::ofstream out(d.setup.dumpAtExitPath, std::ios::binary | std::ios::trunc);
-  out << d.setup.stateJson();
-  out.close();
-  if (out.fail())
-    std::fprintf(stderr, "talvorin: cannot write %s\n", d.setup.dumpAtExitPath.c_str());
+  const std::filesystem::path path = d.setup.dumpAtExitPath;
+  const std::string json = d.setup.stateJson();
+  std::string why;
+  if (!WriteFileWhole(path.parent_path().string(), path.filename().string(), json.data(),
+                      json.size(), why))
+    std::fprintf(stderr, "talvorin: cannot write %s: %s\n", d.setup.dumpAtExitPath.c_str(),
+                 why.c_str());
 }
 
 bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
