@@ -11,6 +11,10 @@ static int FloorDiv(int64_t a, int64_t b) {
   return static_cast<int>(q);
 }
 
+int ScreenPixelAt(int64_t offset, int64_t span, int screenSpan) {
+  return FloorDiv((2 * offset + 1) * screenSpan, 2 * span);
+}
+
 WindowRect LetterboxRect(int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
   int w = windowWidth;
@@ -30,9 +34,8 @@ void WindowToScreen(int windowX, int windowY, int windowWidth, int windowHeight,
     screenY = 0;
     return;
   }
-  // The screen pixel that nearest-neighbour scaling shows at the window pixel's centre.
-  int x = FloorDiv((2 * int64_t(windowX - r.x) + 1) * screenWidth, 2 * int64_t(r.w));
-  int y = FloorDiv((2 * int64_t(windowY - r.y) + 1) * screenHeight, 2 * int64_t(r.h));
+  int x = ScreenPixelAt(int64_t(windowX) - r.x, r.w, screenWidth);
+  int y = ScreenPixelAt(int64_t(windowY) - r.y, r.h, screenHeight);
   screenX = x < 0 ? 0 : x > screenWidth - 1 ? screenWidth - 1 : x;
   screenY = y < 0 ? 0 : y > screenHeight - 1 ? screenHeight - 1 : y;
 }

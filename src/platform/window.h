@@ -24,7 +24,7 @@ struct WindowSetup {
   std::string (*stateJson)() = nullptr;  // the program's state, for the dump at exit
   // The traced histories as CSV when the visible screen shows them, else "".
   std::string (*historiesCsv)() = nullptr;
-  NoteLook note = {20, 11, 8, 15, 1, 15};
+  NoteLook note = {};  // the program hands its message line's look
 };
 
 // False, with the reason, when the session to record or to play cannot be opened.

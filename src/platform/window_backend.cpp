@@ -143,10 +143,10 @@ static void LayOutPicture(SDL_Surface* surface) {
   // the mouse reads it.
   p.sourceX.resize(std::max(p.rect.w, 0));
   for (int x = 0; x < p.rect.w; ++x)
-    p.sourceX[x] = int((2 * int64_t(x) + 1) * screenWidth / (2 * int64_t(p.rect.w)));
+    p.sourceX[x] = ScreenPixelAt(x, p.rect.w, screenWidth);
   p.firstRow.assign(screenHeight + 1, p.rect.h);
   for (int y = p.rect.h - 1; y >= 0; --y)
-    p.firstRow[(2 * int64_t(y) + 1) * screenHeight / (2 * int64_t(p.rect.h))] = y;
+    p.firstRow[ScreenPixelAt(y, p.rect.h, screenHeight)] = y;
   for (int y = screenHeight - 1; y >= 0; --y)
     p.firstRow[y] = std::min(p.firstRow[y], p.firstRow[y + 1]);
   for (int i = 0; i < 16; ++i)
