@@ -10,7 +10,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"

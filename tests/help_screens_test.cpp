@@ -10,7 +10,7 @@
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
 #include "platform/png_image.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "toolkit/input_screen_drawing.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"

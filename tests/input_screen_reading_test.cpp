@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 #include "toolkit/input_screen_editing.h"
 #include "toolkit/keyboard_mouse.h"

@@ -10,7 +10,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "platform/platform_core.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"

@@ -8,7 +8,7 @@
 
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 
 namespace {

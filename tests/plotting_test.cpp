@@ -13,7 +13,7 @@
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 #include "toolkit/message_line.h"
 

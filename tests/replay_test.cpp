@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 

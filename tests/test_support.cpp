@@ -14,7 +14,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 #include "toolkit/message_line.h"
 
 // A replay script that runs out ends the process with exit code 0, which would pass a test

@@ -10,7 +10,7 @@
 #include "platform/platform_core.h"
 #include "platform/letterbox.h"
 #include "platform/pc_keys.h"
-#include "platform/window_keys.h"
+#include "platform/window/window_keys.h"
 #include "test_support.h"
 
 TEST(WindowKeys, GivesThePcCodesOfTheKeyTable) {

@@ -64,8 +64,8 @@ results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 for ((r = 1; r <= rounds; ++r)); do
   for side in new old; do
-    program=build/talvorin_bench
-    [ "$side" = old ] && program=$work/build/talvorin_bench
+    program=build/bench/talvorin_bench
+    [ "$side" = old ] && program=$(find "$work/build" -name talvorin_bench -type f | head -1)
     "$program" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
       awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
   done

@@ -5,7 +5,7 @@
 #include "app/main_loop.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -9,7 +9,7 @@
 #include "app/state_dump.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 static const char usage[] =
     "usage: talvorin [--scale N] [--save-dir DIR] [--record FILE | --play FILE [--speed S]] "

@@ -2,8 +2,8 @@
 // refused with one short line, a refused script changes nothing, and a script the replay
 // takes the player takes too.
 #include "fuzz_support.h"
-#include "platform/replay.h"
-#include "platform/replay_script.h"
+#include "platform/replay/replay.h"
+#include "platform/script/replay_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

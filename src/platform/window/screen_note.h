@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The top band, rows 0 to look.bandBottom across the screen: a colour number for each pixel
 // the note covers, -1 where the picture shows through.

@@ -1,4 +1,4 @@
-#include "platform/screen_note.h"
+#include "platform/window/screen_note.h"
 
 #include "platform/platform_core.h"
 

@@ -1,6 +1,6 @@
 // The replay's script language: reading a script into steps, the names of its keys, and the
 // timeline of polls that plays them.
-#include "platform/replay_script.h"
+#include "platform/script/replay_script.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/replay.h"  // MessageExcerpt
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/window_keys.h"
+#include "platform/window/window_keys.h"
 
 static KeyId KeyIdFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return KeyId(int(KeyId::letterA) + (key - SDLK_a));

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/script/message_excerpt.h"
+
 // Reads a script; on a malformed line false, with "line N: what is wrong" in error, and on a
 // script that cannot be read or is beyond the bounds false with the reason. Files that the
 // script names are written in outputDirectory.
@@ -18,9 +20,6 @@ bool LoadReplayScriptText(const std::string& text, const std::string& outputDire
 using ReplayStateSource = std::string (*)();
 void SetReplayStateSource(ReplayStateSource source);
 
-// Text for a message: every byte that is not printable ASCII written as \u00XX, and cut with
-// "..." before it grows longer than length characters.
-std::string MessageExcerpt(const std::string& text, size_t length);
 
 // Back to no script: polls see nothing.
 void UnloadReplayScript();

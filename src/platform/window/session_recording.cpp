@@ -1,4 +1,4 @@
-#include "platform/session_recording.h"
+#include "platform/window/session_recording.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/replay_script.h"
+#include "platform/script/replay_script.h"
 
 namespace {
 

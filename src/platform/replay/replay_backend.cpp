@@ -15,8 +15,8 @@
 #include "platform/file_output.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
-#include "platform/replay.h"
-#include "platform/replay_script.h"
+#include "platform/replay/replay.h"
+#include "platform/script/replay_script.h"
 
 namespace {
 

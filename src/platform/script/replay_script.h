@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform_core.h"
+#include "platform/script/message_excerpt.h"
 
 enum class ScriptStepKind { keyPress, text, mouseMove, mousePress, mouseRelease, idle, snap, dump, memory };
 

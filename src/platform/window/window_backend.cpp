@@ -22,11 +22,11 @@
 #include "platform/file_output.h"
 #include "platform/letterbox.h"
 #include "platform/png_image.h"
-#include "platform/screen_note.h"
-#include "platform/screen_saving.h"
-#include "platform/session_recording.h"
-#include "platform/window.h"
-#include "platform/window_keys.h"
+#include "platform/window/screen_note.h"
+#include "platform/window/screen_saving.h"
+#include "platform/window/session_recording.h"
+#include "platform/window/window.h"
+#include "platform/window/window_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_saving.h"
+#include "platform/window/screen_saving.h"
 
 #include <cstdint>
 #include <cstdlib>
