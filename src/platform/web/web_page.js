@@ -7,27 +7,19 @@
   var page = Module.talvorinPage = {};
 
   // ---- The picture ---------------------------------------------------------------------------
-  // The program's 640 x 350 pixels, enlarged by the largest whole numbers that fit with hard
-  // edges, then the rest of the way to the device's pixels smoothly: every stroke comes out
-  // equally wide, at any size and zoom.
+  // The program's 640 x 350 pixels, enlarged by the largest whole numbers that fit the device's
+  // pixels with hard edges into the canvas, which the browser then scales the rest of the way
+  // smoothly: every stroke comes out equally wide, at any size and zoom.
   var source = document.createElement('canvas');
   source.width = 640;
   source.height = 350;
   var sourceContext = source.getContext('2d', {alpha: false});
-  var enlarged = document.createElement('canvas');
-  var enlargedContext = enlarged.getContext('2d', {alpha: false});
   var context = canvas.getContext('2d', {alpha: false});
   page.source = source;
 
   function Draw() {
-    var direct = enlarged.width === canvas.width && enlarged.height === canvas.height;
-    var first = direct ? context : enlargedContext;
-    first.imageSmoothingEnabled = false;
-    first.drawImage(source, 0, 0, enlarged.width, enlarged.height);
-    if (direct) return;
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'high';
-    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
   page.show = function (image) {
@@ -43,10 +35,8 @@
     style.width = w + 'px';
     style.height = h + 'px';
     var ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(w * ratio));
-    canvas.height = Math.max(1, Math.round(h * ratio));
-    enlarged.width = 640 * Math.max(1, Math.floor(canvas.width / 640));
-    enlarged.height = 350 * Math.max(1, Math.floor(canvas.height / 350));
+    canvas.width = 640 * Math.max(1, Math.floor(w * ratio / 640));
+    canvas.height = 350 * Math.max(1, Math.floor(h * ratio / 350));
     Draw();
   };
 
