@@ -217,7 +217,7 @@ void AfterPoll(const ProgramPoll& poll, std::vector<std::string>& trace) {
 std::vector<std::string> ReplayTrace(const std::vector<ProgramPoll>& polls, size_t count) {
   std::vector<std::string> trace;
   for (size_t i = 0; i < count; ++i) {
-    BackendPoll(polls[i].kind);
+    PollInput(polls[i].kind);
     AfterPoll(polls[i], trace);
   }
   return trace;
@@ -276,7 +276,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     EXPECT_EXIT(
         {
           ReplayTrace(polls, 0);
-          BackendPoll(polls[end].kind);
+          PollInput(polls[end].kind);
           std::exit(1);
         },
         testing::ExitedWithCode(0), "^script ended\n$");

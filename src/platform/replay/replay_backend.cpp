@@ -134,7 +134,7 @@ static void PerformOutput(const ScriptStep& step) {
   }
 }
 
-void BackendPoll(PollKind kind) {
+void BackendSessionPoll(PollKind kind) {
   if (!replay.loaded) {
     // Nothing could ever answer this read.
     if (kind == PollKind::keyRead && platform.keys.empty())
@@ -153,6 +153,9 @@ void BackendPoll(PollKind kind) {
 
 bool BackendOpen(std::string&) { return true; }
 void BackendClose() {}
+void BackendPumpEvents() {}  // the script is all its input
+void BackendPresent() {}
+void BackendSleep(int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}
