@@ -111,10 +111,6 @@ static bool WriteOutputFile(const std::string& name, const void* bytes, size_t s
 // A test run must not go on as if a file had been written: a file that cannot be written
 // ends the replay with exit code 3, and says why.
 static void PerformOutput(const ScriptStep& step) {
-  if (step.kind == ScriptStepKind::memory) {
-    platform.memoryLimit = step.bytes;
-    return;
-  }
   const std::string where = "replay: line " + std::to_string(step.line) + ": ";
   std::string why;
   bool written = false;
