@@ -13,7 +13,7 @@ constexpr int64_t idlePollNs = 85'000;
 
 class CorePoll : public testing::Test {
  protected:
-  void SetUp() override { StartHeadlessGraphics(); }
+  void SetUp() override { StartReplayGraphics(); }
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ TEST_F(CorePoll, APollReleasesAHeldClickOnlyAfterAReadHasSeenIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.events);
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string reads;
     for (const char* e = row.events; *e != 0; ++e) {
       if (*e == 'd') MouseButtonDown(1);

@@ -1,4 +1,4 @@
-// The headless replay: its script format, the timeline of polls it plays, and its end.
+// The replay: its script format, the timeline of polls it plays, and its end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -61,7 +61,7 @@ testing::AssertionResult Load(const std::string& script) {
 class Replay : public testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::filesystem::remove_all(OutputDir());
   }
   void TearDown() override { UnloadReplayScript(); }

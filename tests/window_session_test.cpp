@@ -109,7 +109,7 @@ double DumpArrayEntry(const std::string& dump, const std::string& name, int n) {
 
 // A run in the window, stopped with Esc, the screen saved with F12, and the window destroyed
 // by another client: the program ends with 0 and nothing on standard error, the script it
-// recorded replays headless to the same state and the same picture, and the CSV holds the
+// recorded plays in the replay to the same state and the same picture, and the CSV holds the
 // traced histories with the clock of each sample.
 TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScreenAndHistories) {
   ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--save-dir",

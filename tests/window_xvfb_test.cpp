@@ -1,5 +1,5 @@
 // The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
-// that the headless replay draws, scaled and letterboxed, after whole and partial changes and
+// that the replay draws, scaled and letterboxed, after whole and partial changes and
 // after a resize; and it opens the sound device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-// The headless replay: the program's input polls play back a script, read whole before the
+// The replay: the program's input polls play back a script, read whole before the
 // program starts. The script is a timeline of polls, not of time, so a session replays the
 // same however fast the machine is.
 #include <sys/stat.h>

@@ -1,6 +1,5 @@
-// The replay's script language and the timeline it is played on, shared by the headless
-// replay, the window's player and its recorder. Each line is one directive; README's table
-// lists them.
+// The replay's script language and the timeline it is played on, shared by the replay, the
+// window's player and its recorder. Each line is one directive; README's table lists them.
 #pragma once
 
 #include <sys/stat.h>
