@@ -213,6 +213,28 @@ TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
   EXPECT_GT(std::stod(JsonField(dump, "time")), 0);
 }
 
+// A click of the user takes over from a script as a key does, and is not the program's: the
+// click on "Quit" leaves the program running, and the user's keys that follow reach it.
+TEST_F(WindowSession, AClickTakesOverFromAPlayedScriptAndIsNotPassedOn) {
+  std::string demo;
+  for (int i = 0; i < 9; ++i) demo += "idle 100000\n";
+  std::ofstream(dir / "demo.txt") << demo;
+  ASSERT_TRUE(Start({"--play", (dir / "demo.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  // "Quit" is centred on screen pixel (400, 12): in the window of 960 x 720, 1.5 window pixels
+  // a screen pixel across and 720/350 down.
+  Send("mousemove --window " + window + " 600 25 click 1");
+  Key("g");
+  Key("Return");
+  Key("Escape");
+  Key("m");
+  Key("q");
+  ASSERT_EQ(Ended(), 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  EXPECT_EQ(JsonField(dump, "mainChoice"), "5");
+  EXPECT_GT(std::stod(JsonField(dump, "time")), 0) << "the run never started";
+}
+
 // ---- The command line, and the start without a display ------------------------------------
 
 TEST(WindowCommandLine, HelpVersionAndUsage) {
