@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/option_codes.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -16,9 +17,9 @@ static std::string CsvReal(double v) {
 }
 
 static std::string ColumnName(int atom, int type) {
-  static const char* const names[] = {"", "x from rest", "y", "vx", "vy"};
-  std::string unit = GraphedType(type) ? runLayout.graphUnits[type].yUnit : "";
-  std::string name = GraphedType(type) ? names[type] : "quantity " + std::to_string(type);
+  const QuantityCode* quantity = FindCode(quantityCodes, type);
+  std::string unit = quantity != nullptr ? runLayout.graphUnits[quantity->scale].yUnit : "";
+  std::string name = quantity != nullptr ? quantity->name : "quantity " + std::to_string(type);
   return name + " of mass " + std::to_string(atom) + (unit.empty() ? "" : " (" + unit + ")");
 }
 
@@ -51,6 +52,8 @@ static bool FrameShown(int v) {
 }
 
 std::string HistoriesCsv() {
-  if (model.graphType != 2 || !FrameShown(1) || !FrameShown(2)) return "";
+  if (model.graphType != graphTime || !FrameShown(leftGraphViewport) ||
+      !FrameShown(rightGraphViewport))
+    return "";
   return HistoriesCsvText();
 }

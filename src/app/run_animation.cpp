@@ -6,6 +6,8 @@
 #include "app/cartoon.h"
 #include "app/energy_display.h"
 #include "app/integrators.h"
+#include "app/option_codes.h"
+#include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -17,13 +19,11 @@
 bool drawOnPageZero = true;
 void* stripBuffer = nullptr;
 
-constexpr int cartoonViewport = 5;
-
 void SetUpRunScreen() {
   ClearScreen();
   SetColor(7);
   SetUpCartoon();
-  if (model.graphType == 1)
+  if (model.graphType == graphEnergy)
     SetUpEnergyDisplay();
   else
     SetUpTimeGraphs();
@@ -31,7 +31,7 @@ void SetUpRunScreen() {
 
 void DrawGraphPanel() {
   SetColor(7);
-  if (model.graphType == 1)
+  if (model.graphType == graphEnergy)
     DrawEnergyDisplay();
   else
     DrawTimeGraphs();

@@ -30,5 +30,5 @@ void StartRunDisplay() {
   DefineRunLayout();
   SetUpRunScreen();
   SetColor(7);
-  PreparePages(5);  // the cartoon's viewport
+  PreparePages(cartoonViewport);
 }
