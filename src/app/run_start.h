@@ -3,7 +3,7 @@
 // tests of the run loop).
 #pragma once
 
-// The toolkit opened from its initial values on a graphics screen already started: its
+// The toolkit opened (OpenToolkit) from its initial values on a graphics screen already started: its
 // settings with the program's driver and mode, the viewport and scale tables all zeros.
 void OpenToolkitAfresh();
 

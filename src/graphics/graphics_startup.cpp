@@ -1,12 +1,9 @@
 #include "graphics/graphics_startup.h"
 
-#include <cstdlib>
-
+#include "graphics/graphics_reports.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "toolkit/keyboard_mouse.h"
-#include "toolkit/message_line.h"
 
 ToolkitSettings settings;
 InputPortRect inputPortRect;
@@ -33,17 +30,13 @@ static void AdaptSettingsToDriver() {
   }
 }
 
-void OpenGraphics() {
+int OpenGraphics() {
   if (settings.graphDriver == detectDriver) DetectGraph(settings.graphDriver, settings.graphMode);
   AdaptSettingsToDriver();
   if (!settings.graphicsOpen) {
     InitGraph(settings.graphDriver, settings.graphMode, EnvironmentBGI());
     int code = GraphResult();
-    if (code != grOk) {
-      TextScreenWriteLine("Graphics Error: " + GraphErrorMsg(code));
-      WaitKey();
-      std::exit(0);
-    }
+    if (code != grOk) return code;
   }
   settings.graphicsOpen = true;
   DefineInputPort(0, 1, 0, 1);
@@ -52,7 +45,7 @@ void OpenGraphics() {
   settings.currentScale = 0;
   FullScreen();
   ClearScreen();
-  MouseReset();
+  return grOk;
 }
 
 void CloseGraphics() {
@@ -69,7 +62,7 @@ void ClearScreen() {
 }
 
 void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh) {
-  if (xLow == xHigh || yLow == yHigh) FatalError("Error in definition of InputPort");
+  if (xLow == xHigh || yLow == yHigh) GraphicsFatalError("Error in definition of InputPort");
   inputPortRect.left = static_cast<int16_t>(Round(xLow * GetMaxX()));
   inputPortRect.right = static_cast<int16_t>(Round(xHigh * GetMaxX()));
   inputPortRect.bottom = static_cast<int16_t>(Round((1 - yLow) * GetMaxY()));

@@ -45,10 +45,11 @@ struct InputPortRect {
 
 extern InputPortRect inputPortRect;
 
-// Starts the graphics library with the driver and mode in `settings` and puts the toolkit
-// into its initial state; when the library does not start, reports it on the text screen,
-// waits for a key and ends the program with exit code 0.
-void OpenGraphics();
+// Starts the graphics library with the driver and mode in `settings` and puts the toolkit's
+// settings, InputPort and viewport 0 into their initial state on a blank screen; grOk then.
+// When the library does not start, its GraphResult code and nothing else done: the caller
+// tells the user (the toolkit's OpenToolkit does).
+int OpenGraphics();
 void CloseGraphics();  // blank screen, back to the text screen
 void FullScreen();     // whole screen, clipping off
 void ClearScreen();    // every drawing setting reset, whole screen blank

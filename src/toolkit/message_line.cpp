@@ -30,9 +30,13 @@ void PutMessage(const std::string& text) {
   messageLine.text = shown;
 }
 
-void FatalError(const std::string& text) {
-  PutMessage(text.substr(0, messageLength));
+void TellOnMessageLine(const std::string& text) {
+  PutMessage(text);
   WaitKey();
+}
+
+void FatalError(const std::string& text) {
+  TellOnMessageLine(text);
   // The graphics screen is not closed first.
   std::exit(0);
 }

@@ -12,4 +12,6 @@ struct MessageLine {
 extern MessageLine messageLine;
 
 void PutMessage(const std::string& text);
-[[noreturn]] void FatalError(const std::string& text);
+// The text on the message line until a whole key answers it.
+void TellOnMessageLine(const std::string& text);
+[[noreturn]] void FatalError(const std::string& text);  // told, then exit code 0
