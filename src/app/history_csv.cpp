@@ -4,11 +4,10 @@
 #include <charconv>
 
 #include "app/option_codes.h"
+#include "app/run_animation.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
-#include "graphics/viewports.h"
-#include "platform/platform.h"
 
 static std::string CsvReal(double v) {
   char text[40];
@@ -32,28 +31,4 @@ std::string HistoriesCsvText() {
   return out;
 }
 
-// The time graphs are framed in colour 7 in viewports 1 and 2; nothing else on the program's
-// screens draws both frames. A curve may cover part of a frame, so most of it must show.
-static bool FrameShown(int v) {
-  const PixelRect& r = viewports[v];
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  const int page = VisualPage();
-  int framed = 0;
-  int total = 0;
-  for (int x = r.left; x <= r.right; ++x) {
-    framed += (PagePixel(page, x, r.top) == 7) + (PagePixel(page, x, r.bottom) == 7);
-    total += 2;
-  }
-  for (int y = r.top; y <= r.bottom; ++y) {
-    framed += (PagePixel(page, r.left, y) == 7) + (PagePixel(page, r.right, y) == 7);
-    total += 2;
-  }
-  return framed * 10 >= total * 9;
-}
-
-std::string HistoriesCsv() {
-  if (model.graphType != graphTime || !FrameShown(leftGraphViewport) ||
-      !FrameShown(rightGraphViewport))
-    return "";
-  return HistoriesCsvText();
-}
+std::string HistoriesCsv() { return TimeGraphsOnScreen() ? HistoriesCsvText() : ""; }

@@ -19,6 +19,25 @@
 bool drawOnPageZero = true;
 void* stripBuffer = nullptr;
 
+// The run display as set up on each page: in which of the page's screens, and whether with
+// the time graphs.
+struct RunDisplayMark {
+  bool drawn = false;
+  unsigned screen = 0;
+  bool timeGraphs = false;
+};
+static RunDisplayMark runDisplayMarks[2];
+
+static void MarkRunDisplay(int page) {
+  runDisplayMarks[page == 0 ? 0 : 1] = {true, ScreensBegun(page), model.graphType == graphTime};
+}
+
+bool TimeGraphsOnScreen() {
+  const int page = VisualPage();
+  const RunDisplayMark& mark = runDisplayMarks[page == 0 ? 0 : 1];
+  return mark.drawn && mark.screen == ScreensBegun(page) && mark.timeGraphs;
+}
+
 void SetUpRunScreen() {
   ClearScreen();
   SetColor(7);
@@ -27,6 +46,7 @@ void SetUpRunScreen() {
     SetUpEnergyDisplay();
   else
     SetUpTimeGraphs();
+  MarkRunDisplay(ActivePage());
 }
 
 void DrawGraphPanel() {
@@ -95,6 +115,7 @@ void PreparePages(int v) {
     PutImage(x1, 0, stripBuffer, copyPut);
     SetActivePage(drawingPage);
   }
+  MarkRunDisplay(otherPage);
 
   for (int page = 0; page < 2; ++page) {
     BlankAndFrameOutside(v);

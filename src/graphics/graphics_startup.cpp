@@ -8,6 +8,8 @@
 ToolkitSettings settings;
 InputPortRect inputPortRect;
 
+static unsigned screensBegun[2] = {};
+
 // Low-resolution drivers have a shorter text grid and fewer colours.
 static void AdaptSettingsToDriver() {
   switch (settings.graphDriver) {
@@ -37,6 +39,9 @@ int OpenGraphics() {
     InitGraph(settings.graphDriver, settings.graphMode, EnvironmentBGI());
     int code = GraphResult();
     if (code != grOk) return code;
+    // The library starts with both pages blank.
+    ++screensBegun[0];
+    ++screensBegun[1];
   }
   settings.graphicsOpen = true;
   DefineInputPort(0, 1, 0, 1);
@@ -59,7 +64,10 @@ void FullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), false); }
 void ClearScreen() {
   GraphDefaults();
   ClearViewPort();
+  ++screensBegun[ActivePage() == 0 ? 0 : 1];
 }
+
+unsigned ScreensBegun(int page) { return screensBegun[page == 0 ? 0 : 1]; }
 
 void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh) {
   if (xLow == xHigh || yLow == yHigh) GraphicsFatalError("Error in definition of InputPort");

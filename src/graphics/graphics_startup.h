@@ -52,7 +52,12 @@ extern InputPortRect inputPortRect;
 int OpenGraphics();
 void CloseGraphics();  // blank screen, back to the text screen
 void FullScreen();     // whole screen, clipping off
-void ClearScreen();    // every drawing setting reset, whole screen blank
+// Every drawing setting reset, the active page blank: a new screen begun on it.
+void ClearScreen();
+// The screens begun on a page (0 or 1) since the program started, by ClearScreen or by the
+// library's start. A drawing that must know later whether it still stands keeps the count
+// of its page.
+unsigned ScreensBegun(int page);
 // Screen fractions: x from the left edge, y from the bottom edge, 0 to 1.
 void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh);
 void ClearInputPort();  // InputPort as clipped drawing area, filled and framed
