@@ -50,10 +50,10 @@ extern RunLayout runLayout;
 
 // Reads N, m, l, amplitude and harmonic of the model; writes the viewports and scales 1 to 6
 // above, yScaleTop and yScaleBottom of the model and runLayout. The energy scale is current
-// after it. It never ends the program: a bound whose formula gives no positive finite value (amplitude,
-// harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force, or takes
-// those of the data screen's first values when it never had a sound one; an l not above 0
-// keeps the x and vx graphs' range.
+// after it. It never ends the program: a bound whose formula gives no positive finite value
+// (amplitude, harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force,
+// or takes those of the data screen's first values when it never had a sound one; an l not
+// above 0 keeps the x and vx graphs' range.
 void DefineRunLayout();
 
 // The formulas of the vy graph's and the energy display's bounds, before rounding.

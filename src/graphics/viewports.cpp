@@ -16,12 +16,14 @@ static std::string NumberText(int number) { return FormatReal(number, 2, 0); }
 
 void CheckViewportNumber(int vNum) {
   if (vNum < 0 || vNum >= tableSize)
-    GraphicsFatalError("Error in viewport number " + NumberText(vNum) + ".  vNum must be less than 20.");
+    GraphicsFatalError("Error in viewport number " + NumberText(vNum) +
+                       ".  vNum must be less than 20.");
 }
 
 void CheckScaleNumber(int sNum) {
   if (sNum < 0 || sNum >= tableSize)
-    GraphicsFatalError("Error in scale number " + NumberText(sNum) + ".  sNum must be less than 20.");
+    GraphicsFatalError("Error in scale number " + NumberText(sNum) +
+                       ".  sNum must be less than 20.");
 }
 
 void DefineViewport(int vNum, double xLow, double xHigh, double yLow, double yHigh) {
