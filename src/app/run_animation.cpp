@@ -42,19 +42,22 @@ void SetUpRunScreen() {
   ClearScreen();
   SetColor(7);
   SetUpCartoon();
-  if (model.graphType == graphEnergy)
-    SetUpEnergyDisplay();
-  else
-    SetUpTimeGraphs();
+  // The options screen takes no other graph type.
+  switch (model.graphType) {
+    case graphEnergy: SetUpEnergyDisplay(); break;
+    case graphTime: SetUpTimeGraphs(); break;
+    default: break;
+  }
   MarkRunDisplay(ActivePage());
 }
 
 void DrawGraphPanel() {
   SetColor(7);
-  if (model.graphType == graphEnergy)
-    DrawEnergyDisplay();
-  else
-    DrawTimeGraphs();
+  switch (model.graphType) {
+    case graphEnergy: DrawEnergyDisplay(); break;
+    case graphTime: DrawTimeGraphs(); break;
+    default: break;
+  }
 }
 
 StripChoice ChooseStrip(long available) {
