@@ -57,7 +57,7 @@ void FieldBlinking(int blinks, const std::string& field = "20") {
 class ScreenTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     KeepScreenText(true);
   }
 };
@@ -175,7 +175,7 @@ TEST_F(ScreenTextTest, ReadsWhatTheVisualPageShows) {
 
 // A whole screen of labels reads as its definition's labels, row by row.
 TEST_F(ScreenTextTest, TheMenuHelpScreenReadsAsItsLabels) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   KeepScreenText(true);
   BuildMenuHelpScreen();
   DrawInputScreen(menuHelpScreen);
