@@ -611,6 +611,20 @@ async function CheckBrowserKeys(browser, baseUrl, results) {
     results.push({ label: `keys/${c.key} ${c.browsers ? 'stays the browser\'s' : 'is the program\'s'}`, ok,
                    why: `prevented ${JSON.stringify(prevented)}, the program took it: ${taken}` });
   }
+  // On its own page the key the page names leaves the picture for the page's buttons; a
+  // letter then is not the program's, and a click on the picture gives it the keys again.
+  await page.keyboard.press('Control+Enter');
+  const focused = await page.evaluate(() => document.activeElement.closest('#page-controls') ? document.activeElement.id : `not a control: ${document.activeElement.id}`);
+  const inputs = await page.evaluate(() => window.talvorinTest.Inputs());
+  await page.keyboard.press('y');
+  await page.waitForTimeout(100);
+  const taken = (await page.evaluate(() => window.talvorinTest.Inputs())) !== inputs;
+  const [x, y] = await ScreenToPage(page, 320, 300);
+  await page.mouse.click(x, y);
+  const back = await page.evaluate(() => document.activeElement.id);
+  results.push({ label: 'keys/Ctrl+Enter leaves for the page\'s buttons, a click comes back',
+                 ok: !focused.startsWith('not') && !taken && back === 'screen-area',
+                 why: `focus on ${focused}, the program took a letter: ${taken}, after the click on "${back}"` });
   if (errors.length) results.push({ label: 'keys/page errors', ok: false, why: errors.join('; ') });
   await handle.close();
 }
