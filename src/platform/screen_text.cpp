@@ -187,7 +187,9 @@ void NoteTextCell(int page, int x, int y, int size, bool vertical, unsigned char
   cell.paper = cell.plainPaper = PaperUnder(blocks, glyph, ink);
 
   std::vector<TextCell>& cells = text.cells;
-  auto cornerBefore = [](const TextCell& c, const TextSpot& s) { return CornerBefore(c, s.y, s.x); };
+  auto cornerBefore = [](const TextCell& c, const TextSpot& s) {
+    return CornerBefore(c, s.y, s.x);
+  };
   auto at = std::lower_bound(cells.begin(), cells.end(), spot, cornerBefore);
   const bool standing = at != cells.end() && SameCorner(*at, y, x);
   if (standing && at->spot == spot && at->ink == ink && at->paper == cell.paper) return;
@@ -233,7 +235,8 @@ std::string ScreenText() {
   // Reading order: horizontal text by rows then columns; vertical text by columns, bottom up.
   std::stable_sort(shown.begin(), shown.end(), [](const TextCell* a, const TextCell* b) {
     if (a->spot.vertical != b->spot.vertical) return b->spot.vertical;
-    if (a->spot.vertical) return a->spot.x != b->spot.x ? a->spot.x < b->spot.x : a->spot.y > b->spot.y;
+    if (a->spot.vertical)
+      return a->spot.x != b->spot.x ? a->spot.x < b->spot.x : a->spot.y > b->spot.y;
     return false;  // already by rows, then columns
   });
 
@@ -256,7 +259,8 @@ std::string ScreenText() {
       if (c.spot.vertical) piece.top = c.spot.y;
       continue;
     }
-    Piece piece = {c.spot.y, c.spot.x, "", c.plainInk, c.plainPaper, c.spot.vertical, cursorHere};
+    Piece piece = {c.spot.y, c.spot.x, "", c.plainInk, c.plainPaper, c.spot.vertical,
+                   cursorHere};
     AppendCharacter(piece.text, c.spot.character);
     pieces.push_back(piece);
   }

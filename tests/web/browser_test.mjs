@@ -595,7 +595,7 @@ async function CheckBrowserKeys(browser, baseUrl, results) {
     { key: 'F5', browsers: true }, { key: 'Control+L', browsers: true },
     { key: 'Control+R', browsers: true }, { key: 'Control+F', browsers: true },
     { key: 'Alt+D', browsers: true }, { key: 'Alt+ArrowLeft', browsers: true },
-    { key: 'Control+H', browsers: true },
+    { key: 'Control+H', browsers: true }, { key: 'F11', browsers: true },
     { key: 'F2', browsers: false }, { key: 'Backspace', browsers: false }, { key: 'Tab', browsers: false },
     { key: 'ArrowRight', browsers: false }, { key: 'x', browsers: false },
   ];

@@ -110,7 +110,9 @@
   function PassTyped() {
     var value = typed.value;
     var kept = 0;
-    while (kept < value.length && kept < typedRest.length && value[kept] === typedRest[kept]) ++kept;
+    while (kept < value.length && kept < typedRest.length && value[kept] === typedRest[kept]) {
+      ++kept;
+    }
     for (var i = kept; i < typedRest.length; ++i) Press('Backspace', 'Backspace');
     Array.from(value.slice(kept)).forEach(function (c) { Press(c, ''); });
     typed.value = typedRest;
@@ -120,7 +122,8 @@
   typed.addEventListener('keydown', function (e) {
     // Characters come by the field's input; the browser's own keys stay the browser's.
     if (e.key.length <= 1 || e.ctrlKey || e.altKey || e.metaKey) return;
-    if (['Unidentified', 'Process', 'Dead', 'Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return;
+    var named = ['Unidentified', 'Process', 'Dead', 'Shift', 'Control', 'Alt', 'Meta'];
+    if (named.includes(e.key)) return;
     if (Press(e.key, e.code || e.key)) e.preventDefault();
   });
 
@@ -128,9 +131,8 @@
   var room = document.getElementById('screen-room');
   var fullScreen = document.getElementById('full-screen');
   var enter = room.requestFullscreen || room.webkitRequestFullscreen;
-  if (!enter || document.fullscreenEnabled === false || document.webkitFullscreenEnabled === false) {
-    fullScreen.hidden = true;
-  }
+  var allowed = document.fullscreenEnabled !== false && document.webkitFullscreenEnabled !== false;
+  if (!enter || !allowed) fullScreen.hidden = true;
   fullScreen.addEventListener('click', function () {
     if (document.fullscreenElement || document.webkitFullscreenElement) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
