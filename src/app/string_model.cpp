@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/rounded_math.h"
 #include "app/time_graphs.h"
 
 StringModel model = {};
@@ -44,7 +45,7 @@ void StartingShape() {
   for (int i = 1; i <= model.N; ++i) {
     model.x[i] = i * model.l;
     model.y[i] =
-        model.amplitude * std::sin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
+        model.amplitude * RoundedSin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
     model.vx[i] = 0;
     model.vy[i] = 0;
   }
