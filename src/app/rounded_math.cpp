@@ -50,10 +50,16 @@ static_assert(std::size(quarterPiBits) >= maxLimbs && std::size(ln2Bits) >= maxL
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// 2^e for a normal result, -1022 <= e <= 1023.
-constexpr double Pow2(int e) { return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52); }
+// std::bit_cast, which the page's C++ library does not have yet.
+template <class To, class From>
+constexpr To BitCast(const From& from) {
+  return __builtin_bit_cast(To, from);
+}
 
-double Abs(double x) { return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63)); }
+// 2^e for a normal result, -1022 <= e <= 1023.
+constexpr double Pow2(int e) { return BitCast<double>(static_cast<uint64_t>(e + 1023) << 52); }
+
+double Abs(double x) { return BitCast<double>(BitCast<uint64_t>(x) & ~(uint64_t{1} << 63)); }
 
 // The nearest integer to v, ties to even, for 0 <= v < 2^53 (above 2^52 every double is one).
 double NearestInteger(double v) { return v < 0x1p52 ? (v + 0x1p52) - 0x1p52 : v; }
@@ -239,7 +245,7 @@ bool RoundWithin(DD y, double err, double& result) {
   const double u = y.hi + y.lo;
   const double e = y.lo - (u - y.hi);  // y == u + e exactly
   if (u == 0) return false;
-  const uint64_t bits = std::bit_cast<uint64_t>(u) & ~(uint64_t{1} << 63);
+  const uint64_t bits = BitCast<uint64_t>(u) & ~(uint64_t{1} << 63);
   const int exponent = static_cast<int>(bits >> 52) - 1023;
   // Half the gaps to the neighbours: half an ulp, but towards zero a quarter at a power of two.
   const bool powerOfTwo = (bits & ((uint64_t{1} << 52) - 1)) == 0;
@@ -270,7 +276,7 @@ bool ScaleWithin(DD y, double err, int k, double& result) {
     f += f > 0 ? -1 : 1;
   }
   if (!(Abs(f) + 0x1p-52 + 2 * err * scale < 0.5)) return false;
-  result = std::bit_cast<double>(static_cast<uint64_t>(n));
+  result = BitCast<double>(static_cast<uint64_t>(n));
   return true;
 }
 
@@ -293,7 +299,7 @@ Wide FromTable(const uint64_t* words, int n) {
 // Exact for 0 <= a < 2^64 whose last bit is worth at least 2^-64n.
 Wide FromDouble(double a, int n) {
   Wide w = {};
-  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const uint64_t bits = BitCast<uint64_t>(a);
   const int field = static_cast<int>(bits >> 52);
   const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (field ? uint64_t{1} << 52 : 0);
   // a = mantissa 2^(shift - 64n), with bit 0 of limb n worth 2^-64n
@@ -391,12 +397,12 @@ double RoundBits(uint64_t top, bool sticky, int exponent) {
   const uint64_t half = uint64_t{1} << (drop - 1);
   const uint64_t rest = top & (half | (half - 1));
   if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
-  if (exponent < -1022) return std::bit_cast<double>(kept);  // 2^52 is the smallest normal
+  if (exponent < -1022) return BitCast<double>(kept);  // 2^52 is the smallest normal
   if (kept == uint64_t{1} << 53) {
     kept >>= 1;
     if (++exponent > 1023) return infinity;
   }
-  return std::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52 |
+  return BitCast<double>(static_cast<uint64_t>(exponent + 1023) << 52 |
                                (kept & ((uint64_t{1} << 52) - 1)));
 }
 
@@ -428,8 +434,8 @@ bool RoundWideWithin(const Wide& v, uint64_t error, int n, int scale, double& re
   Wide low = v, high = v;
   SubtractFrom(low, e, n);
   AddTo(high, e, n);
-  return std::bit_cast<uint64_t>(RoundWide(low, n, scale)) ==
-         std::bit_cast<uint64_t>(RoundWide(high, n, scale));
+  return BitCast<uint64_t>(RoundWide(low, n, scale)) ==
+         BitCast<uint64_t>(RoundWide(high, n, scale));
 }
 
 // Bound on the careful stages' error, in units of their last word: the reduction's and the
@@ -448,7 +454,7 @@ struct Reduced {
 // x = m 2^e. Bits of 2/pi above 2^-(e-1) give multiples of 4 and are skipped; from there a
 // window of n + 2 words holds every bit that reaches the fraction's n words.
 Reduced ReduceByHalfPi(double x, int n) {
-  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const uint64_t bits = BitCast<uint64_t>(x);
   const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;  // x > 0.78
   const int e = static_cast<int>(bits >> 52) - 1075;
   const int first = e - 1 > 1 ? e - 1 : 1;
