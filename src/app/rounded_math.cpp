@@ -5,7 +5,6 @@
 #include "app/rounded_math.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 

@@ -1,6 +1,6 @@
 // sin and exp rounded correctly: the double nearest the exact value, for every double. The
-// window, the replay and the page link different C libraries, whose sin differ in the last
-// place here and there; these give all three the same starting shapes.
+// page's C library and the native one differ in sin's last place here and there; these give
+// the window, the replay and the page the same starting shapes.
 #pragma once
 
 #include <cstdint>
