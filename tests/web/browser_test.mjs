@@ -179,7 +179,7 @@ function ChromiumPath() {
 // captured at the program's first idle sleep after the input the test gave it.
 function PageHelpers(paletteRgb) {
   const settleAfterIdlePolls = 40;
-  const state = { idle: 0, inputs: 0, want: null };
+  const state = { idle: 0, inputs: 0, naps: 0, want: null };
   function NewWant(after) {
     const want = { after, done: false };
     want.promise = new Promise((resolve) => { want.resolve = resolve; });
@@ -204,6 +204,7 @@ function PageHelpers(paletteRgb) {
     Settled() { return state.want.promise; },
     Frames() { return window.Module.talvorinFrames || 0; },
     Inputs() { return state.inputs; },
+    Naps() { return state.naps; },
     // The screen-reader text, a line an element.
     Words() {
       const lines = Array.from(document.getElementById('screen-words').children, (e) => e.textContent);
@@ -214,6 +215,7 @@ function PageHelpers(paletteRgb) {
     configurable: true,
     set(module) {
       module.onTalvorinIdle = (idlePolls, inputEvents) => {
+        ++state.naps;
         state.idle = idlePolls;
         state.inputs = inputEvents;
         const want = state.want;
@@ -548,6 +550,21 @@ async function CheckPacing(browser, baseUrl, results) {
   await handle.close();
 }
 
+// A wait at the main menu naps until the user's input or the program's own next change: it
+// wakes a few times a second, not hundreds (as with naps of a few milliseconds).
+async function CheckIdleWakes(browser, baseUrl, results) {
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  const before = await page.evaluate(() => window.talvorinTest.Naps());
+  await page.waitForTimeout(2000);
+  const naps = (await page.evaluate(() => window.talvorinTest.Naps())) - before;
+  console.log(`idle: ${naps} naps in 2 s at the main menu`);
+  results.push({ label: 'idle wakes at the main menu', ok: naps > 0 && naps <= 60 && errors.length === 0,
+                 why: `${naps} naps in 2 s ${errors.join('; ')}` });
+  await handle.close();
+}
+
 // Quit ends the program and says so over the canvas; "Start again" starts it afresh.
 async function CheckQuit(browser, baseUrl, results) {
   const errors = [];
@@ -767,6 +784,7 @@ async function Main() {
   try {
     for (const session of sessions) await RunSession(browser, baseUrl, session, results);
     await CheckPacing(browser, baseUrl, results);
+    await CheckIdleWakes(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
     await CheckBrowserKeys(browser, baseUrl, results);
     await CheckSingleFile(browser, results);

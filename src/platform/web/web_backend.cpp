@@ -20,8 +20,9 @@
 
 namespace {
 
-// The least nap of an idle poll: a wait wakes the page a few hundred times a second.
-constexpr int64_t idleSleepNs = 4'000'000;
+// The least nap of an idle poll. The user's input ends a nap at once, so a wait need not wake
+// to look for it: it wakes for the program's own changes (a cursor's blink) alone.
+constexpr int64_t idleSleepNs = 50'000'000;
 // The longest the program may run without giving the page a turn, whatever it does.
 constexpr int64_t longestBusyNs = 100'000'000;
 constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
@@ -103,6 +104,33 @@ EM_JS(void, WebTone, (int hertz, double gain), {
   audio.oscillator = oscillator;
 });
 
+// A nap that the user's next input ends early: in a turn of its own after the event's, as a
+// timer's end would, so that the events of one gesture (a tap's move, press and release) come
+// in as they would during a short nap. An exit at the wake is the program's end, as after any
+// other sleep.
+EM_JS(void, WebNap, (double ms), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var woken = false;
+    function Wake() {
+      if (woken) return;  // once, by the timer or by input, whichever comes first
+      woken = true;
+      clearTimeout(timer);
+      if (Module.talvorinWake === Early) Module.talvorinWake = null;
+      callUserCallback(wakeUp);
+    }
+    function Early() {
+      Module.talvorinWake = null;
+      setTimeout(Wake, 0);
+    }
+    var timer = setTimeout(Wake, ms);
+    Module.talvorinWake = Early;
+  });
+});
+
+EM_JS(void, WebWake, (), {
+  if (Module.talvorinWake) Module.talvorinWake();
+});
+
 EM_ASYNC_JS(void, WebWaitForFrame, (), {
   await new Promise(function(resolve) { requestAnimationFrame(resolve); });
 });
@@ -156,7 +184,10 @@ static void Sleep(int64_t ns) {
   if (PageChanged()) PresentPage();  // what the program waits with is on the screen
   OfferScreenWords();
   WebReportIdle(double(platform.pace.idlePolls), double(s.inputEvents));
-  emscripten_sleep(WholeMs(ns));
+  if (ns > 0)
+    WebNap(double(WholeMs(ns)));
+  else
+    emscripten_sleep(0);
   s.lastYieldNs = NowNs();
 }
 
@@ -166,6 +197,7 @@ static void Sleep(int64_t ns) {
 static void NoteInput(bool counted = true) {
   if (counted) ++webState.inputEvents;
   platform.pace.idlePolls = 0;
+  WebWake();
 }
 
 static KeyId KeyIdFromCode(const char* code) {
