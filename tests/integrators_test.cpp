@@ -44,7 +44,7 @@ class IntegratorsTest : public ::testing::Test {
 TEST_F(IntegratorsTest, StraightStringStaysPutForAnyRestLength) {
   const double l = 20.0 / 21;
   for (double L0 : {0.0, 0.5, l, 3.0}) {
-    for (int16_t method : {1, 2}) {
+    for (int16_t method : {1, 2, 3, 4}) {
       SCOPED_TRACE(testing::Message() << "L0 " << L0 << " method " << method);
       StartString(20, 1, 0, L0);
       double fx[pointCapacity] = {};
@@ -156,31 +156,36 @@ TEST_F(IntegratorsTest, OneStepFromRestEulerAgainstHalfStep) {
 TEST_F(IntegratorsTest, StepFollowsTheMethodCode) {
   struct Case {
     int16_t method;
-    int expected;  // 0 nothing, 1 as EulerStep, 2 as HalfStep
+    void (*expected)();  // nullptr: nothing
   };
-  const Case cases[] = {{1, 1}, {2, 2}, {0, 0}, {3, 0}, {-1, 0}, {100, 0}};
+  const Case cases[] = {{1, EulerStep}, {2, HalfStep},  {3, VerletStep}, {4, RungeKuttaStep},
+                        {0, nullptr},   {5, nullptr},   {-1, nullptr},   {100, nullptr}};
   StartString(20, 1, 1.5, 0.4);
   for (int s = 0; s < 7; ++s) HalfStep();  // moving, so every update shows
   const StringModel moving = model;
+  StringModel results[4];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     model = moving;
-    if (c.expected == 1) EulerStep();
-    if (c.expected == 2) HalfStep();
+    if (c.expected != nullptr) c.expected();
     const StringModel expected = model;
     model = moving;
     model.method = c.method;
     Step();
     EXPECT_TRUE(SameState(model, expected));
-    if (c.expected != 0) {
+    if (c.expected != nullptr) {
       EXPECT_FALSE(SameState(model, moving));
+      results[c.method - 1] = model;
     }
   }
+  // Four methods, four different strings.
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) EXPECT_FALSE(SameState(results[a], results[b])) << a << b;
 }
 
 TEST_F(IntegratorsTest, FixedEndsAndUnusedEntriesNeverChange) {
   const double sentinel = -4242.0;
-  for (int16_t method : {1, 2}) {
+  for (int16_t method : {1, 2, 3, 4}) {
     SCOPED_TRACE(method);
     StartString(20, 3, 300, 0.5);  // far from linear: y of hundreds next to x of one
     for (int i = 22; i < pointCapacity; ++i) {
@@ -207,7 +212,7 @@ TEST_F(IntegratorsTest, FixedEndsAndUnusedEntriesNeverChange) {
 // Masses 5 and 6 on the same point: the spring between them is left out, the others pull.
 TEST_F(IntegratorsTest, SpringOfZeroLengthExertsNoForce) {
   for (double L0 : {0.0, 0.5}) {
-    for (int16_t method : {1, 2}) {
+    for (int16_t method : {1, 2, 3, 4}) {
       SCOPED_TRACE(testing::Message() << "L0 " << L0 << " method " << method);
       StartString(20, 1, 1.5, L0);
       model.x[6] = model.x[5];
@@ -252,10 +257,19 @@ double ModeAmplitude(int p) {
 //   with time. First order overall.
 // - The half step turns the phase by h + h^3 / 6 a step, so it runs ahead by
 //   a omega t h^2 / 6; its gain of 1 + h^4 / 8 a step is of higher order. Second order.
+// - Verlet from rest follows the same recurrence from the first step -h^2 a / 2 exactly,
+//   that is a cos(n theta) with cos theta = 1 - h^2/2: its phase runs ahead by
+//   a omega t h^2 / 24 and it has no offset. Second order.
+// - Runge-Kutta turns by h - h^5/120 a step, so it lags by a omega t h^4 / 120; its loss of
+//   h^6/144 a step is of higher order. Fourth order.
 double ErrorEstimate(int16_t method, double a, double omega, double dt, double t) {
   const double h = omega * dt;
-  if (method == 1) return a * (h / 2 + omega * t * h * h / 24);
-  return a * omega * t * h * h / 6;
+  switch (method) {
+    case 1: return a * (h / 2 + omega * t * h * h / 24);
+    case 2: return a * omega * t * h * h / 6;
+    case 3: return a * omega * t * h * h / 24;
+    default: return a * omega * t * h * h * h * h / 120;
+  }
 }
 
 // With L0 0 a harmonic-n start is normal mode n of the chain, at
@@ -270,8 +284,9 @@ TEST_F(IntegratorsTest, HarmonicStartIsANormalModeOfTheChain) {
     int harmonic;
     int16_t method;
   };
-  const Case cases[] = {{20, 1, 1}, {20, 3, 1}, {20, 1, 2}, {20, 3, 2},
-                        {50, 5, 1}, {50, 5, 2}, {7, 7, 1},  {7, 7, 2}};
+  const Case cases[] = {{20, 1, 1}, {20, 3, 1}, {20, 1, 2}, {20, 3, 2}, {20, 1, 3}, {20, 3, 3},
+                        {20, 1, 4}, {20, 3, 4}, {50, 5, 1}, {50, 5, 2}, {50, 5, 3}, {50, 5, 4},
+                        {7, 7, 1},  {7, 7, 2},  {7, 7, 3},  {7, 7, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "N " << c.N << " harmonic " << c.harmonic << " method " << c.method);
@@ -355,9 +370,10 @@ std::vector<bool> StepForms() {
   return {false};
 }
 
-// Long runs against the former steps and against the plain loops of the same arithmetic,
-// bit for bit after every step: every N where the blocks of two or four masses end
-// differently, linear and nonlinear springs, a gentle and a wild start.
+// Long runs against the former steps (Euler and the half step, which had them) and against
+// the plain loops of the same arithmetic, bit for bit after every step: every N where the
+// blocks of two or four masses end differently, linear and nonlinear springs, a gentle and a
+// wild start, all four methods.
 TEST_F(IntegratorsTest, StepsGiveTheFormerNumbersToTheLastBit) {
   const bool chosen = wideSteps;
   struct Start {
@@ -368,7 +384,7 @@ TEST_F(IntegratorsTest, StepsGiveTheFormerNumbersToTheLastBit) {
     wideSteps = wide;
     for (int16_t N : {1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 47, 48, 49, 50}) {
       for (const Start& start : starts) {
-        for (int16_t method : {1, 2}) {
+        for (int16_t method : {1, 2, 3, 4}) {
           SCOPED_TRACE(testing::Message() << "wide " << wide << " N " << N << " harmonic "
                                           << start.harmonic << " amplitude " << start.amplitude
                                           << " L0 " << start.L0 << " method " << method);
@@ -387,7 +403,9 @@ TEST_F(IntegratorsTest, StepsGiveTheFormerNumbersToTheLastBit) {
             reference::PlainStep();
             plain = model;
             model = now;
-            ASSERT_TRUE(SameBits(now, former)) << "step " << s;
+            if (method <= 2) {
+              ASSERT_TRUE(SameBits(now, former)) << "step " << s;
+            }
             ASSERT_TRUE(SameBits(now, plain)) << "step " << s;
           }
           EXPECT_FALSE(SameBits(model, StringModel{}));
@@ -399,7 +417,8 @@ TEST_F(IntegratorsTest, StepsGiveTheFormerNumbersToTheLastBit) {
 }
 
 // Springs of zero length, lone and side by side, and a lone mass on an end, with the rule
-// that leaves them out; and the forces alone, whose ends must stay untouched.
+// that leaves them out; and the forces alone, whose ends must stay untouched. Verlet and
+// Runge-Kutta, which had no former steps, against their plain loops, which keep the rule.
 TEST_F(IntegratorsTest, ZeroLengthSpringsGiveTheFormerNumbersToTheLastBit) {
   const bool chosen = wideSteps;
   struct Case {
@@ -411,7 +430,7 @@ TEST_F(IntegratorsTest, ZeroLengthSpringsGiveTheFormerNumbersToTheLastBit) {
     wideSteps = wide;
     for (const Case& c : cases) {
       for (double L0 : {0.0, 0.5}) {
-        for (int16_t method : {1, 2}) {
+        for (int16_t method : {1, 2, 3, 4}) {
           SCOPED_TRACE(testing::Message()
                        << "wide " << wide << " N " << c.N << " L0 " << L0 << " method " << method);
           StartString(c.N, 1, 1.5, L0);
@@ -435,7 +454,10 @@ TEST_F(IntegratorsTest, ZeroLengthSpringsGiveTheFormerNumbersToTheLastBit) {
             Step();
             const StringModel now = model;
             model = former;
-            reference::Step();
+            if (method <= 2)
+              reference::Step();
+            else
+              reference::PlainStep();
             former = model;
             model = now;
             ASSERT_TRUE(SameBits(now, former)) << "step " << s;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/string_energy.h"
 #include "app/time_graphs.h"
 
 StringModel model = {};
@@ -51,6 +52,7 @@ void StartingShape() {
   model.sampleCount = 0;
   model.time = 0;
   model.overflowed = false;
+  NoteStart();
   RecordSample();
 }
 
