@@ -72,10 +72,11 @@ void BM_StepPlainForm(benchmark::State& state) { RunSteps<builtPlainForm>(state)
 void BM_FormerStep(benchmark::State& state) { RunSteps<former>(state); }
 void BM_PlainLoopStep(benchmark::State& state) { RunSteps<plainLoops>(state); }
 
-#define STEP_ARGS ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2}})
+// Verlet and Runge-Kutta had no former steps.
+#define STEP_ARGS ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2, 3, 4}})
 BENCHMARK(BM_Step)->STEP_ARGS;
 BENCHMARK(BM_StepPlainForm)->STEP_ARGS;
-BENCHMARK(BM_FormerStep)->STEP_ARGS;
+BENCHMARK(BM_FormerStep)->ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2}});
 BENCHMARK(BM_PlainLoopStep)->STEP_ARGS;
 
 }  // namespace

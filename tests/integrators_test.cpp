@@ -240,11 +240,12 @@ TEST_F(IntegratorsTest, SpringOfZeroLengthExertsNoForce) {
   }
 }
 
-// Amplitude of normal mode p in the shape y: the discrete sine transform of masses 1 to N.
-double ModeAmplitude(int p) {
+// Amplitude of normal mode p in the shape y, or in other values of masses 1 to N: the
+// discrete sine transform.
+double ModeAmplitude(int p, const double* y = model.y) {
   const int N = model.N;
   double sum = 0;
-  for (int i = 1; i <= N; ++i) sum += model.y[i] * std::sin(p * pi * i / (N + 1));
+  for (int i = 1; i <= N; ++i) sum += y[i] * std::sin(p * pi * i / (N + 1));
   return 2.0 * sum / (N + 1);
 }
 
@@ -467,6 +468,188 @@ TEST_F(IntegratorsTest, ZeroLengthSpringsGiveTheFormerNumbersToTheLastBit) {
     }
   }
   wideSteps = chosen;
+}
+
+// The angle and growth a step of each method gives a single mode, measured from the motion:
+// a mode's amplitude under any linear step obeys Y(k+1) = a Y(k) + b Y(k-1), with a the trace
+// and -b the determinant of the step's map, whose eigenvalues are sqrt(-b) exp(+-i theta),
+// cos theta = a / (2 sqrt(-b)). a and b are fitted over a run by least squares. The angle
+// over dt must be each method's own dispersion relation, derived from its amplification
+// factor G(h) with h = omega dt, to 1e-6:
+// - Euler and Verlet: cos theta = 1 - h^2/2, so omega' = (2/dt) asin(h/2), |G| = 1;
+// - the half step: G = 1 - h^2/2 + i h;
+// - Runge-Kutta: G = 1 - h^2/2 + h^4/24 + i (h - h^3/6).
+// MethodFrequency and MethodGrowth, which the mode table shows, must give the same.
+TEST_F(IntegratorsTest, SingleModeTurnsAtEachMethodsOwnDispersionRelation) {
+  struct Case {
+    int16_t method;
+    int16_t N;
+    int n;
+    double dt;
+  };
+  const Case cases[] = {{1, 20, 1, 0.05}, {1, 20, 20, 0.3},  {1, 50, 25, 0.4},  {3, 20, 1, 0.05},
+                        {3, 20, 20, 0.3}, {3, 50, 50, 0.4},  {2, 20, 1, 0.05},  {2, 20, 20, 0.1},
+                        {2, 7, 4, 0.5},   {4, 20, 1, 0.05},  {4, 20, 20, 0.3},  {4, 50, 50, 0.55}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << " N " << c.N << " mode " << c.n
+                                    << " dt " << c.dt);
+    StartString(c.N, c.n, 1.5, 0);
+    model.method = c.method;
+    model.dt = c.dt;
+    model.vy[1] = 1e-9;  // a start of no particular phase
+    const double omega = 2 * std::sqrt(model.k / model.m) * std::sin(c.n * pi / (2 * (c.N + 1)));
+    const double h = omega * c.dt;
+    std::vector<double> Y = {ModeAmplitude(c.n)};
+    for (int s = 0; s < 60; ++s) {
+      Step();
+      Y.push_back(ModeAmplitude(c.n));
+    }
+    double s11 = 0, s12 = 0, s22 = 0, r1 = 0, r2 = 0;
+    for (size_t k = 1; k + 1 < Y.size(); ++k) {
+      s11 += Y[k] * Y[k];
+      s12 += Y[k] * Y[k - 1];
+      s22 += Y[k - 1] * Y[k - 1];
+      r1 += Y[k + 1] * Y[k];
+      r2 += Y[k + 1] * Y[k - 1];
+    }
+    const double a = (r1 * s22 - r2 * s12) / (s11 * s22 - s12 * s12);
+    const double b = (s11 * r2 - s12 * r1) / (s11 * s22 - s12 * s12);
+    const double growth = std::sqrt(-b);
+    const double measured = std::acos(a / (2 * growth)) / c.dt;
+    double expected = 0, expectedGrowth = 1;
+    switch (c.method) {
+      case 1:
+      case 3: expected = 2 / c.dt * std::asin(h / 2); break;
+      case 2:
+        expected = std::atan2(h, 1 - h * h / 2) / c.dt;
+        expectedGrowth = std::sqrt(1 + h * h * h * h / 4);
+        break;
+      case 4: {
+        const double re = 1 - h * h / 2 + h * h * h * h / 24, im = h - h * h * h / 6;
+        // More than half a turn a step shows as less than half a turn the other way.
+        expected = std::abs(std::atan2(im, re)) / c.dt;
+        expectedGrowth = std::hypot(re, im);
+        break;
+      }
+    }
+    EXPECT_NEAR(measured, expected, 1e-6 * expected);
+    EXPECT_NEAR(growth, expectedGrowth, 1e-9);
+    EXPECT_NEAR(MethodFrequency(c.method, omega, c.dt), measured, 1e-6 * measured);
+    EXPECT_NEAR(MethodGrowth(c.method, omega, c.dt), growth, 1e-9);
+    // Every method but Runge-Kutta, whose error is of fourth order, turns visibly off omega.
+    if (c.method != 4) {
+      EXPECT_GT(std::abs(measured - omega), 1e-5 * omega);
+    }
+  }
+}
+
+// Just below its limit a method's top mode stays as large as it was; just past it, the mode
+// grows at every step, as MethodGrowth says.
+TEST_F(IntegratorsTest, StabilityLimitIsWhereTheTopModeStartsToGrow) {
+  struct Case {
+    int16_t method;
+    double limit;
+  };
+  const Case cases[] = {{1, 2}, {3, 2}, {4, 2 * std::sqrt(2.0)}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(StabilityLimit(c.method), c.limit);
+    for (double beyond : {0.98, 1.02}) {
+      SCOPED_TRACE(testing::Message() << "method " << c.method << " h/limit " << beyond);
+      StartString(20, 20, 1.5, 0);
+      model.method = c.method;
+      const double omega = 2 * std::sqrt(model.k / model.m) * std::sin(20 * pi / 42);
+      model.dt = beyond * c.limit / omega;
+      double largest[2] = {0, 0};  // over the first 200 steps and over the next 200
+      for (int s = 0; s < 400; ++s) {
+        Step();
+        largest[s / 200] = std::max(largest[s / 200], std::abs(ModeAmplitude(20)));
+      }
+      if (beyond < 1) {
+        EXPECT_LT(largest[1], 1.01 * largest[0]);
+        EXPECT_LE(MethodGrowth(c.method, omega, model.dt), 1.0);
+      } else {
+        EXPECT_GT(largest[1], 10 * largest[0]);
+        EXPECT_GT(MethodGrowth(c.method, omega, model.dt), 1.0);
+      }
+    }
+  }
+  EXPECT_EQ(StabilityLimit(2), 0.0);  // the half step: no step is stable
+  EXPECT_GT(MethodGrowth(2, 1.0, 0.1), 1.0);
+}
+
+// Velocity Verlet keeps E_shadow = v^2/2 + omega^2 (1 - h^2/4) y^2 / 2 of each mode exactly,
+// so that from rest the energy of a mode stays within [E0 (1 - h^2/4), E0]. Over 1e5 steps the
+// string's energy must stay there, and come near the lower end.
+TEST_F(IntegratorsTest, VerletKeepsTheEnergyWithinItsBoundOverAHundredThousandSteps) {
+  struct Case {
+    int16_t N;
+    int n;
+    double dt;
+  };
+  const Case cases[] = {{20, 3, 0.05}, {20, 20, 0.3}, {50, 7, 0.2}};
+  auto energy = [] {
+    double e = 0;
+    for (int i = 0; i <= model.N + 1; ++i) e += KineticEnergy(i);
+    for (int i = 0; i <= model.N; ++i) e += PotentialEnergy(i);
+    return e;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "N " << c.N << " mode " << c.n << " dt " << c.dt);
+    StartString(c.N, c.n, 1.5, 0);
+    model.method = 3;
+    model.dt = c.dt;
+    const double h = 2 * std::sqrt(model.k / model.m) * std::sin(c.n * pi / (2 * (c.N + 1))) * c.dt;
+    const double start = energy();
+    double lowest = start, highest = start;
+    for (int s = 0; s < 100000; ++s) {
+      Step();
+      const double e = energy();
+      lowest = std::min(lowest, e);
+      highest = std::max(highest, e);
+    }
+    EXPECT_GE(lowest, start * (1 - h * h / 4) * (1 - 1e-9));
+    EXPECT_LE(highest, start * (1 + 1e-9));
+    EXPECT_LT(lowest, start * (1 - 0.9 * h * h / 4));
+  }
+}
+
+// The modes that rounding seeds, about 1e-32 of the energy: under Euler they stay there over a
+// long run, as its steps neither gain nor lose; under the half step each grows by
+// 1 + h^4/4 a step, the top one fastest, and decades are gained in a few thousand steps.
+TEST_F(IntegratorsTest, ModesSeededByRoundingStayDownUnderEulerAndRiseUnderHalfStep) {
+  for (int16_t method : {1, 2}) {
+    SCOPED_TRACE(method);
+    StartString(20, 1, 1.5, 0);
+    model.method = method;
+    model.dt = 0.05;
+    // The top mode's energy over the first's, each from its amplitude and its velocity.
+    auto topModeShare = [] {
+      auto energy = [](int p) {
+        const double omega = 2 * std::sqrt(model.k / model.m) * std::sin(p * pi / 42);
+        const double a = ModeAmplitude(p);
+        const double v = ModeAmplitude(p, model.vy);
+        return v * v + omega * omega * a * a;
+      };
+      return energy(20) / energy(1);
+    };
+    double highest = 0;
+    double at20000 = 0;
+    for (int s = 1; s <= 60000; ++s) {
+      Step();
+      if (s % 100 == 0) highest = std::max(highest, topModeShare());
+      if (s == 20000) at20000 = topModeShare();
+    }
+    if (method == 1) {
+      EXPECT_LT(highest, 1e-20);
+    } else {
+      EXPECT_GT(highest, 1e-8);
+      const double h = 2 * std::sqrt(model.k / model.m) * std::sin(20 * pi / 42) * model.dt;
+      const double expectedGain = std::pow(1 + h * h * h * h / 4, 40000);
+      EXPECT_GT(topModeShare() / at20000, 0.5 * expectedGain);
+      EXPECT_LT(topModeShare() / at20000, 2.0 * expectedGain);
+      EXPECT_GT(expectedGain, 1e10);
+    }
+  }
 }
 
 }  // namespace

@@ -208,8 +208,14 @@ TEST(MainLoop, ABlowUpIsSaidAndGoRunsNothingOnUntilTheDataAreSetAgain) {
   EXPECT_EQ(JsonField(stopped, "method"), "2");
   EXPECT_EQ(Real(stopped, "dt"), 0.3);
   EXPECT_GT(Real(stopped, "time"), 0);
-  // The last finite state: every position a number.
-  EXPECT_EQ(stopped.find("null"), std::string::npos);
+  // The last finite state: every position and velocity a number (its energy may well be too
+  // large for one).
+  for (const char* name : {"\"x\": [", "\"y\": [", "\"vx\": [", "\"vy\": ["}) {
+    const size_t from = stopped.find(name);
+    ASSERT_NE(from, std::string::npos) << name;
+    EXPECT_EQ(stopped.substr(from, stopped.find(']', from) - from).find("null"), std::string::npos)
+        << name;
+  }
   EXPECT_EQ(JsonField(go, "overflowed"), "true");
   EXPECT_EQ(JsonField(go, "message"), said);
   EXPECT_EQ(JsonField(go, "runChoice"), "1");

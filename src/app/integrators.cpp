@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <numbers>
 
 #include "app/string_model.h"
 
@@ -161,11 +160,10 @@ double MethodFrequency(int16_t method, double omega, double dt) {
     case 3: return h <= 2 ? 2 / dt * std::asin(h / 2) : std::nan("");
     case 2:
     case 4: {
+      // Runge-Kutta's turn passes half a circle before its limit; a turn of more than half a
+      // circle a step shows in the steps as the turn the other way round.
       const Amplification g = AmplificationOf(method, h);
-      double theta = std::atan2(g.im, g.re);
-      // Runge-Kutta's turn passes half a circle before its limit; the angle keeps growing.
-      if (theta < 0) theta += 2 * std::numbers::pi;
-      return theta / dt;
+      return std::abs(std::atan2(g.im, g.re)) / dt;
     }
     default: return 0;  // no method moves the string
   }

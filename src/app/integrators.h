@@ -25,9 +25,9 @@ void Step();            // by model.method; any other code does nothing
 // 2 sqrt(2) for Runge-Kutta; 0 for the half step, which grows at every h above 0, and for a
 // code that names no method.
 double StabilityLimit(int16_t method);
-// theta / dt, the angular frequency the method gives the mode: (2/dt) asin(h/2) for Euler and
-// Verlet, which is not a number past their limit, where the mode grows instead of turning.
-// omega itself when dt is 0.
+// theta / dt, the angular frequency the method gives the mode as its steps show it, theta
+// being at most half a turn: (2/dt) asin(h/2) for Euler and Verlet, which is not a number past
+// their limit, where the mode grows instead of turning. omega itself when dt is 0.
 double MethodFrequency(int16_t method, double omega, double dt);
 // |G|: 1 for Euler and Verlet up to their limit, sqrt(1 + h^4/4) for the half step,
 // sqrt(1 - h^6/72 + h^8/576) for Runge-Kutta.
