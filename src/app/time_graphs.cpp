@@ -1,6 +1,7 @@
 #include "app/time_graphs.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "app/run_layout.h"
 #include "app/string_model.h"
@@ -14,6 +15,10 @@ TimeHistory sampleAxis = {};
 TimeHistory history1 = {};
 TimeHistory history2 = {};
 TimeHistory sampleTimes = {};
+TimeHistory phasePlace1 = {};
+TimeHistory phaseVelocity1 = {};
+TimeHistory phasePlace2 = {};
+TimeHistory phaseVelocity2 = {};
 
 void FillSampleAxis() {
   for (int i = 1; i <= historyLength; ++i) sampleAxis[i] = i - 1;
@@ -35,17 +40,34 @@ static void RecordQuantity(TimeHistory& history, int16_t atom, int16_t type) {
   }
 }
 
+// Along the string for x and vx, across it otherwise; a traced index outside 0 to N+1 records
+// 0 for both.
+static void RecordPhase(TimeHistory& place, TimeHistory& velocity, int16_t atom, int16_t type) {
+  const int j = model.sampleCount;
+  if (atom < 0 || atom > model.N + 1) {
+    place[j] = velocity[j] = 0;
+  } else if (type == 1 || type == 3) {
+    place[j] = model.x[atom] - atom * model.l;
+    velocity[j] = model.vx[atom];
+  } else {
+    place[j] = model.y[atom];
+    velocity[j] = model.vy[atom];
+  }
+}
+
 void RecordSample() {
   ++model.sampleCount;
   if (model.sampleCount > historyLength) {
     // The new sweep starts from the left edge and continues the last point of the old one.
-    history1[1] = history1[historyLength];
-    history2[1] = history2[historyLength];
-    sampleTimes[1] = sampleTimes[historyLength];
+    for (TimeHistory* h : {&history1, &history2, &sampleTimes, &phasePlace1, &phaseVelocity1,
+                           &phasePlace2, &phaseVelocity2})
+      (*h)[1] = (*h)[historyLength];
     model.sampleCount = 2;
   }
   RecordQuantity(history1, model.atom1, model.type1);
   RecordQuantity(history2, model.atom2, model.type2);
+  RecordPhase(phasePlace1, phaseVelocity1, model.atom1, model.type1);
+  RecordPhase(phasePlace2, phaseVelocity2, model.atom2, model.type2);
   sampleTimes[model.sampleCount] = model.time;
 }
 

@@ -12,6 +12,12 @@ extern TimeHistory sampleAxis;  // entry j holds j - 1 for j = 1 to historyLengt
 extern TimeHistory history1;    // quantity type1 of mass atom1
 extern TimeHistory history2;    // quantity type2 of mass atom2
 extern TimeHistory sampleTimes;  // the clock, in seconds, at each sample of the two
+// The phase plots' histories of each traced mass: its place and velocity along the direction
+// of its traced quantity (across the string for an energy, which has none).
+extern TimeHistory phasePlace1;
+extern TimeHistory phaseVelocity1;
+extern TimeHistory phasePlace2;
+extern TimeHistory phaseVelocity2;
 
 void FillSampleAxis();
 
