@@ -11,8 +11,12 @@ constexpr int modeTableRows = 25;  // modes per block; 26 to 50 stand beside 1 t
 std::string ModeTableTitle();
 std::string ModeTableNote();
 std::string ModeTableHeader();
+// The starting harmonic's colour named, omega_max dt and the method's limit.
+std::string ModeTableFoot();
 std::string ModeTableRow(int n);
 
 // The table in the input port of the page being drawn, under "Press <Enter> to return to the
-// menu."; returns after any key.
+// menu."
+void DrawModeTable();
+// The table until any key, then the top band blank.
 void ShowModeTable();
