@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/option_codes.h"
 #include "app/string_model.h"
 
 // A wider form of the steps for processors with AVX2, chosen when the program starts.
@@ -122,17 +123,17 @@ static void StepBy(int16_t method) {
     baseline::StepOf(method);
 }
 
-void EulerStep() { StepBy(1); }
-void HalfStep() { StepBy(2); }
-void VerletStep() { StepBy(3); }
-void RungeKuttaStep() { StepBy(4); }
+void EulerStep() { StepBy(methodEuler); }
+void HalfStep() { StepBy(methodHalfStep); }
+void VerletStep() { StepBy(methodVerlet); }
+void RungeKuttaStep() { StepBy(methodRungeKutta); }
 void Step() { StepBy(model.method); }
 
 double StabilityLimit(int16_t method) {
   switch (method) {
-    case 1:
-    case 3: return 2;
-    case 4: return 2 * std::sqrt(2.0);
+    case methodEuler:
+    case methodVerlet: return 2;
+    case methodRungeKutta: return 2 * std::sqrt(2.0);
     default: return 0;
   }
 }
@@ -148,7 +149,7 @@ struct Amplification {
 
 static Amplification AmplificationOf(int16_t method, double h) {
   const double h2 = h * h;
-  if (method == 2) return {1 - h2 / 2, h};
+  if (method == methodHalfStep) return {1 - h2 / 2, h};
   return {1 - h2 / 2 + h2 * h2 / 24, h - h2 * h / 6};
 }
 
@@ -156,10 +157,10 @@ double MethodFrequency(int16_t method, double omega, double dt) {
   if (dt == 0) return omega;
   const double h = omega * dt;
   switch (method) {
-    case 1:
-    case 3: return h <= 2 ? 2 / dt * std::asin(h / 2) : std::nan("");
-    case 2:
-    case 4: {
+    case methodEuler:
+    case methodVerlet: return h <= 2 ? 2 / dt * std::asin(h / 2) : std::nan("");
+    case methodHalfStep:
+    case methodRungeKutta: {
       // Runge-Kutta's turn passes half a circle before its limit; a turn of more than half a
       // circle a step shows in the steps as the turn the other way round.
       const Amplification g = AmplificationOf(method, h);
@@ -172,15 +173,15 @@ double MethodFrequency(int16_t method, double omega, double dt) {
 double MethodGrowth(int16_t method, double omega, double dt) {
   const double h = omega * dt;
   switch (method) {
-    case 1:
-    case 3: {
+    case methodEuler:
+    case methodVerlet: {
       if (h <= 2) return 1;
       // Past the limit both eigenvalues are real, the larger of size |c| + sqrt(c^2 - 1).
       const double c = 1 - h * h / 2;
       return -c + std::sqrt(c * c - 1);
     }
-    case 2:
-    case 4: {
+    case methodHalfStep:
+    case methodRungeKutta: {
       const Amplification g = AmplificationOf(method, h);
       return std::hypot(g.re, g.im);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/normal_modes.h"
+#include "app/run_layout.h"
 #include "app/string_energy.h"
 #include "app/string_model.h"
 #include "graphics/axes.h"
@@ -13,8 +14,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 
-constexpr int modeViewport = 6;  // the energy display's
-constexpr int modeScale = 10;
+constexpr int modeViewport = energyViewport;
 constexpr int frameColour = 7;
 constexpr int modeColour = 9;
 constexpr int harmonicColour = 14;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/option_codes.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -11,30 +12,19 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 
-constexpr int leftPlotViewport = 1;
-constexpr int rightPlotViewport = 2;
-constexpr int phaseAcrossScale = 8;
-constexpr int phaseAlongScale = 9;
 constexpr int curveColour = 15;
 constexpr int frameColour = 7;
 
 PhaseScales PhaseScalesOf(int type) {
-  if (type == 1 || type == 3) return {phaseAlongScale, 1, 3};
-  return {phaseAcrossScale, 2, 4};
-}
-
-// Its range across from the place's graph, up from the velocity's.
-static void DefinePhaseScale(const PhaseScales& s) {
-  const WorldRange& place = scales[s.place];
-  const WorldRange& velocity = scales[s.velocity];
-  DefineScale(s.plot, place.yMin, place.yMax, velocity.yMin, velocity.yMax);
+  if (type == quantityX || type == quantityVx) return {phaseAlongScale, xGraphScale, vxGraphScale};
+  return {phaseAcrossScale, yGraphScale, vyGraphScale};
 }
 
 // Tics as the time graphs of the same quantities have them.
 static double TicSpacing(int quantityScale) {
   const WorldRange& r = scales[quantityScale];
-  if (quantityScale == 2) return runLayout.yTicSpacing;
-  if (quantityScale == 4) return runLayout.vyTicSpacing;
+  if (quantityScale == yGraphScale) return runLayout.yTicSpacing;
+  if (quantityScale == vyGraphScale) return runLayout.vyTicSpacing;
   return (r.yMax - r.yMin) / 4;
 }
 
@@ -46,15 +36,14 @@ static void DrawPhaseAxes(const PhaseScales& s) {
 static void SetUpPhasePlot(int viewport, int16_t type) {
   const PhaseScales s = PhaseScalesOf(type);
   EraseViewport(viewport);
-  DefinePhaseScale(s);
   DrawPhaseAxes(s);
   PutTitle(titleBelow, runLayout.graphUnits[s.place].yUnit);
   PutTitle(titleLeft, runLayout.graphUnits[s.velocity].yUnit);
 }
 
 void SetUpPhasePlots() {
-  SetUpPhasePlot(leftPlotViewport, model.type1);
-  SetUpPhasePlot(rightPlotViewport, model.type2);
+  SetUpPhasePlot(leftGraphViewport, model.type1);
+  SetUpPhasePlot(rightGraphViewport, model.type2);
 }
 
 // The axes cross inside the plot, where the redraw erases them, so they are drawn again with
@@ -71,7 +60,7 @@ static void DrawPhasePlot(int viewport, int16_t atom, int16_t type, const TimeHi
 }
 
 void DrawPhasePlots() {
-  DrawPhasePlot(leftPlotViewport, model.atom1, model.type1, phasePlace1, phaseVelocity1);
+  DrawPhasePlot(leftGraphViewport, model.atom1, model.type1, phasePlace1, phaseVelocity1);
   SetColor(frameColour);
-  DrawPhasePlot(rightPlotViewport, model.atom2, model.type2, phasePlace2, phaseVelocity2);
+  DrawPhasePlot(rightGraphViewport, model.atom2, model.type2, phasePlace2, phaseVelocity2);
 }

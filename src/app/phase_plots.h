@@ -4,8 +4,8 @@
 // in the ranges of their graphs.
 #pragma once
 
-// The scale of the phase plot of a traced quantity, and the scales of the quantities whose
-// ranges and names it takes across and up.
+// The scale of the phase plot of a traced quantity, and the scales of the graphs of place and
+// velocity whose ranges, tics and units it takes across and up.
 struct PhaseScales {
   int plot;
   int place;

@@ -6,6 +6,8 @@
 #include "app/cartoon.h"
 #include "app/integrators.h"
 #include "app/normal_modes.h"
+#include "app/option_codes.h"
+#include "app/run_layout.h"
 #include "app/string_energy.h"
 #include "app/string_model.h"
 #include "graphics/graphics_startup.h"
@@ -17,21 +19,14 @@
 
 RunExtras runExtras;
 
-constexpr int cartoonViewport = 5;
-constexpr int cartoonScale = 5;
 constexpr int statusColour = 7;
 constexpr int exactSpringColour = 8;
 constexpr int exactMassColour = 4;
 constexpr double exactDiscRadius = 3.0;
 
 std::string MethodName(int method) {
-  switch (method) {
-    case 1: return "Euler";
-    case 2: return "Half Step";
-    case 3: return "Verlet";
-    case 4: return "Runge-Kutta";
-    default: return "";
-  }
+  const OptionCode* code = FindCode(methodCodes, method);
+  return code != nullptr ? code->name : "";
 }
 
 static std::string Fixed(double v, int decimals) { return FormatReal(v, 0, decimals); }
@@ -47,7 +42,9 @@ static double StepsOfFastestMode() { return FastestModeFrequency(model) * model.
 std::string StatusLineText() {
   const double limit = StabilityLimit(model.method);
   const std::string against =
-      limit > 0 ? ", limit " + Fixed(limit, 3) : model.method == 2 ? ", grows at any dt" : "";
+      limit > 0                          ? ", limit " + Fixed(limit, 3)
+      : model.method == methodHalfStep ? ", grows at any dt"
+                                         : "";
   return "E/E0-1 = " + Exponent(EnergyDrift(), "%+.3E") +
          "   omega_max*dt = " + Fixed(StepsOfFastestMode(), 3) + against + "   " +
          MethodName(model.method);

@@ -47,7 +47,7 @@ static void RecordPhase(TimeHistory& place, TimeHistory& velocity, int16_t atom,
   const int j = model.sampleCount;
   if (atom < 0 || atom > model.N + 1) {
     place[j] = velocity[j] = 0;
-  } else if (type == 1 || type == 3) {
+  } else if (type == quantityX || type == quantityVx) {
     place[j] = model.x[atom] - atom * model.l;
     velocity[j] = model.vx[atom];
   } else {
