@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,35 @@ TEST_F(OptionsScreen, TheNewChoicesStandInBlankSpaceAndAllElseStaysWhereItWas) {
   EXPECT_EQ(outside, 0);
   for (size_t a = 0; a < added.size(); ++a) EXPECT_GT(lit[a], 0) << "item " << added[a].item;
   ExpectScreenMatchesReference("options_screen");
+}
+
+// At dt 0.45 the fastest mode of the first string, 4.885 rad/s, is past Verlet's limit of 2
+// and short of Runge-Kutta's 2.828; the half step has no limit to state. Accepting Verlet says
+// so until a key, and keeps it.
+TEST_F(OptionsScreen, AMethodWhoseLimitTheTimeStepPassesIsSaidAndKept) {
+  struct {
+    const char* method;
+    const char* message;
+  } cases[] = {
+      {"3", "Unstable: omega_max*dt = 2.198 is at or past Verlet's limit 2.000"},
+      {"4", ""},
+      {"2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    DeriveSpacing();
+    model.dt = 0.45;
+    const bool said = c.message[0] != '\0';
+    EXPECT_EQ(Show(std::string("text ") + c.method + "\nkey Enter\ndump after.json\n" +
+                   (said ? "key x\n" : "")),
+              0);
+    EXPECT_EQ(DumpField("after.json", "message"),
+              said ? std::string("\"") + c.message + "\"" : std::string("<missing>"));
+    EXPECT_EQ(model.method, std::atoi(c.method));
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
 }
 
 }  // namespace

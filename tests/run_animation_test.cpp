@@ -12,6 +12,7 @@
 #include "app/cartoon.h"
 #include "app/integrators.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -294,6 +295,44 @@ TEST_F(RunAnimationTest, ScreensOfTheRunDisplay) {
     RunAnimation(keySpace);
     ExpectScreenMatchesReference(c.name);
   }
+}
+
+// The new panels and a run's extras, checked by eye, each over a run of its own: the phase
+// plots of y and vy going round once; the energy of each mode of a start that is no mode, and
+// of a standing wave on springs with a rest length, whose other modes the springs feed; the
+// total energy and its drift under Euler on their fitted axes; and the status line with the
+// exact string, which Euler at a coarse step runs ahead of in the third harmonic.
+TEST_F(RunAnimationTest, ScreensOfTheNewPanelsAndExtras) {
+  struct {
+    const char* name;
+    int graphType;
+    int type1, type2;
+    int16_t method;
+    double dt, harmonic, L0;
+    const char* script;
+  } cases[] = {
+      {"run_display_phase_plots", 3, 2, 4, 1, 0.02, 1, 0, "idle 89\nkey Esc\n"},
+      {"run_display_normal_modes", 4, 2, 2, 1, 0.02, 2.5, 0, "idle 9\nkey Esc\n"},
+      {"run_display_modes_rest_length", 4, 2, 2, 4, 0.02, 3, 0.5, "idle 49\nkey Esc\n"},
+      {"run_display_energy_and_drift", 2, 5, 6, 1, 0.05, 1, 0, "idle 99\nkey Esc\n"},
+      {"run_display_status_and_exact", 2, 2, 2, 1, 0.3, 3, 0, "key s\nkey e\nidle 40\nkey Esc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.script, c.graphType);
+    runExtras = {};
+    model.dt = c.dt;
+    model.method = c.method;
+    model.harmonic = c.harmonic;
+    model.L0 = c.L0;
+    model.type1 = static_cast<int16_t>(c.type1);
+    model.type2 = static_cast<int16_t>(c.type2);
+    StartingShape();
+    DefineRunLayout();
+    RunAnimation(keySpace);
+    ExpectScreenMatchesReference(c.name);
+  }
+  runExtras = {};
 }
 
 namespace {

@@ -1,6 +1,10 @@
 #include "app/coordinate_tool.h"
 
+#include <cstdio>
+
+#include "app/mode_display.h"
 #include "app/option_codes.h"
+#include "app/phase_plots.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -25,11 +29,14 @@ MeasuredPoint MeasureClick() {
     NameFrom(point, cartoonScale);
     return point;
   }
-  if (model.graphType == graphEnergy) {
-    MouseToWorld(point.wx, point.wy, energyViewport, energyScale, inside);
+  if (model.graphType == graphEnergy || model.graphType == graphModes) {
+    const bool modes = model.graphType == graphModes;
+    const int scale = modes ? modeScale : energyScale;
+    MouseToWorld(point.wx, point.wy, energyViewport, scale, inside);
     if (inside) {
       point.outside = false;
-      NameFrom(point, energyScale);
+      NameFrom(point, scale);
+      if (modes) point.readOut = ModeReadOut(point.wx);
     }
     return point;
   }
@@ -39,10 +46,24 @@ MeasuredPoint MeasureClick() {
     const QuantityCode* quantity = FindCode(quantityCodes, typeOf[graph]);
     // A type that names no graph left its viewport empty; a click there is outside.
     if (quantity == nullptr) continue;
-    MouseToWorld(point.wx, point.wy, viewportOf[graph], quantity->scale, inside);
-    NameFrom(point, quantity->scale);
-    // The dt and displayEvery in force now, which labelled the time axis when the run began.
-    point.wx = point.wx * model.displayEvery * model.dt;
+    if (model.graphType == graphPhase) {
+      const int scale = PhaseScalesOf(quantity->code).plot;
+      MouseToWorld(point.wx, point.wy, viewportOf[graph], scale, inside);
+      NameFrom(point, scale);
+    } else {
+      MouseToWorld(point.wx, point.wy, viewportOf[graph], quantity->scale, inside);
+      NameFrom(point, quantity->scale);
+      // The dt and displayEvery in force now, which labelled the time axis when the run began.
+      point.wx = point.wx * model.displayEvery * model.dt;
+      // The energy and its drift span many decades that two decimals would not show.
+      if (OfTheWholeString(quantity->code)) {
+        char value[40];
+        std::snprintf(value, sizeof value, "%.3E", point.wy);
+        point.readOut = "      " + point.xName + " = " + FormatReal(point.wx, 4, 2) + " " +
+                        point.xUnit + "  :   " + point.yName + " = " + value +
+                        (point.yUnit.empty() ? "" : " " + point.yUnit);
+      }
+    }
     if (inside) {
       point.outside = false;
       break;
@@ -62,7 +83,10 @@ void MeasureValues() {
   for (;;) {
     MeasuredPoint point = MeasureClick();
     if (point.outside) break;
-    ShowCoordinates(point.wx, point.wy, point.xName, point.yName, point.xUnit, point.yUnit);
+    if (!point.readOut.empty())
+      PutMessage(point.readOut);
+    else
+      ShowCoordinates(point.wx, point.wy, point.xName, point.yName, point.xUnit, point.yUnit);
   }
   PutMessage("");
 }

@@ -6,6 +6,7 @@
 
 #include "app/data_entry_visit.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -157,6 +158,7 @@ void ShowDataScreen() {
     StringData d = ReadDataScreen(refusal);
     if (refusal.empty()) {
       StoreStringData(d);
+      WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
       break;
     }
   }

@@ -11,5 +11,7 @@ void BuildDataScreen();
 // barSpan, puts the string into its starting shape and lays out the run display. Values the
 // model or the layout cannot take (N below 1, m, amplitude or harmonic not above 0) are
 // refused: each is named on the message line with a beep, nothing is stored, and the screen
-// is shown again with what was typed, the last refusal in place of the prompt.
+// is shown again with what was typed, the last refusal in place of the prompt. Accepted data
+// whose time step is at or past the method's stability limit are kept, and said so until a
+// key.
 void ShowDataScreen();

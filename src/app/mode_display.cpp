@@ -59,7 +59,9 @@ void SetUpModeDisplay() {
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
   UnclippedViewport();
   int px, py;
-  for (int p = static_cast<int>(std::ceil(range.bottom)); p <= std::floor(range.top); ++p) {
+  // Every other decade labelled, the top one first: twelve labels would stand too close.
+  const int topDecade = static_cast<int>(std::floor(range.top));
+  for (int p = topDecade; p >= range.bottom; p -= 2) {
     WorldToScreen(0.5, p, px, py);
     SetTextJustify(rightText, centerText);
     OutTextXY(px - 5, py, PowerOfTenLabel(p));
@@ -84,7 +86,6 @@ void DrawModeDisplay() {
   EraseViewport(modeViewport);
   SelectScale(modeScale);
   const WorldRange sc = scales[modeScale];
-  PutTitle(titleInside, ModesAreExact(model) ? exactTitle : linearTitle);
   SelectViewport(modeViewport);
   // A tic on both edges at every decade, as the axes place theirs.
   const double len = 0.01 * (sc.xMax - sc.xMin);
@@ -107,7 +108,17 @@ void DrawModeDisplay() {
     SetFillStyle(solidFill, colour);
     Bar(left, base, right, top);
   }
+  // Over the bars, which may reach the top, on a plate of the background of its own.
+  const std::string& title = ModesAreExact(model) ? exactTitle : linearTitle;
+  const PixelRect& r = viewports[modeViewport];
+  SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
+  const int centreX = (r.right - r.left) / 2;
+  const int centreY = GetMaxX() / 30;  // where PutTitle centres a title inside
+  const int halfWidth = TextWidth(title) / 2 + settings.charWidth / 2;
+  SetFillStyle(solidFill, 0);
+  Bar(centreX - halfWidth, centreY - 6, centreX + halfWidth, centreY + 5);
   SetColor(frameColour);
+  PutTitle(titleInside, title);
 }
 
 std::string ModeReadOut(double wx) {

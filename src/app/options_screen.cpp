@@ -7,6 +7,7 @@
 
 #include "app/data_entry_visit.h"
 #include "app/option_codes.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -119,6 +120,7 @@ void ShowOptionsScreen() {
     Options o = ReadOptionsScreen(refusal);
     if (refusal.empty()) {
       StoreOptions(o);
+      WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
       break;
     }
   }

@@ -63,7 +63,7 @@ void DrawStatusLine() {
 std::string StabilityWarning() {
   const double limit = StabilityLimit(model.method);
   const double h = StepsOfFastestMode();
-  if (!(limit > 0) || h < limit) return "";
+  if (!(limit > 0) || !(h >= limit)) return "";  // no number, no warning
   return "Unstable: omega_max*dt = " + Fixed(h, 3) + " is at or past " +
          MethodName(model.method) + "'s limit " + Fixed(limit, 3);
 }

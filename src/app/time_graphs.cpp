@@ -1,11 +1,16 @@
 #include "app/time_graphs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <initializer_list>
 
 #include "app/option_codes.h"
 #include "app/run_layout.h"
+#include "app/string_energy.h"
 #include "app/string_model.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/axes.h"
 #include "graphics/numbers.h"
 #include "graphics/plotting.h"
@@ -27,6 +32,10 @@ void FillSampleAxis() {
 
 static void RecordQuantity(TimeHistory& history, int16_t atom, int16_t type) {
   double& entry = history[model.sampleCount];
+  if (type == quantityEnergy || type == quantityDrift) {
+    entry = type == quantityEnergy ? TotalEnergy() : EnergyDrift();
+    return;
+  }
   // A negative index would read outside the arrays; it is treated like one beyond the end.
   if (atom < 0 || atom > model.N + 1) {
     entry = 0;
@@ -77,6 +86,33 @@ constexpr int frameColour = 7;
 
 bool GraphedType(int type) { return FindCode(quantityCodes, type) != nullptr; }
 
+// The vertical tic spacing of the energy's and the drift's graphs, as last fitted.
+static double wholeStringTic[2] = {0, 0};
+
+static double& WholeStringTic(int t) { return wholeStringTic[t == quantityEnergy ? 0 : 1]; }
+
+// The energy and its drift have no range that the data fix: their graph is fitted to the
+// values of the sweep so far, from 0 up to the energy's largest, the start's included, or
+// symmetric about 0 to the drift's largest size, each bound rounded up as the layout rounds
+// its own. A drift of none yet, or of rounding alone, spans 1e-12 either way.
+static void FitWholeStringScale(int t, const TimeHistory& history) {
+  const bool energy = t == quantityEnergy;
+  double largest = energy ? StartEnergy() : 1e-12;
+  for (int j = 1; j <= model.sampleCount; ++j)
+    if (std::isfinite(history[j])) largest = std::max(largest, std::abs(history[j]));
+  double bound = largest;
+  const double tic = NiceBound(bound);
+  if (!(tic > 0)) {
+    bound = 1;
+    WholeStringTic(t) = 0.25;
+  } else {
+    // The drift's tics halve its bound, so that 0 has one.
+    WholeStringTic(t) = energy ? tic : bound / 2;
+  }
+  const QuantityCode* quantity = FindCode(quantityCodes, t);
+  DefineScale(quantity->scale, 0, 200, energy ? 0 : -bound, bound);
+}
+
 void SetUpTimeAxes(int t) {
   const QuantityCode* quantity = FindCode(quantityCodes, t);
   if (quantity == nullptr) return;
@@ -89,6 +125,7 @@ void SetUpTimeAxes(int t) {
   double yTic = (graph.yMax - graph.yMin) / 4;
   if (t == quantityY) yTic = runLayout.yTicSpacing;
   if (t == quantityVy) yTic = runLayout.vyTicSpacing;
+  if (OfTheWholeString(t)) yTic = WholeStringTic(t);
   DrawAxes(0, graph.yMin, (axes.xMax - axes.xMin) / 4, yTic);
   SelectScale(quantity->scale);
   PutTitle(titleBelow, runLayout.graphUnits[quantity->scale].xUnit);
@@ -97,17 +134,39 @@ void SetUpTimeAxes(int t) {
 
 void SetUpTimeGraphs() {
   EraseViewport(leftGraphViewport);
+  if (OfTheWholeString(model.type1)) FitWholeStringScale(model.type1, history1);
   SetUpTimeAxes(model.type1);
   EraseViewport(rightGraphViewport);
+  if (OfTheWholeString(model.type2)) FitWholeStringScale(model.type2, history2);
   SetUpTimeAxes(model.type2);
+}
+
+// The fitted axes of the energy or the drift drawn again for the sweep so far, their labels
+// and title to the left of the viewport blanked first: outside the cartoon, nothing that an
+// animation draws there is cleared by its page switch.
+static void RefitWholeStringAxes(int viewport, int16_t type, const TimeHistory& history) {
+  const PixelRect r = viewports[viewport];
+  FullScreen();
+  SetFillStyle(solidFill, 0);
+  Bar(std::max(0, r.left - 60), r.top - 5, r.left - 1, r.bottom + 5);
+  SelectViewport(viewport);
+  FitWholeStringScale(type, history);
+  SetUpTimeAxes(type);
+}
+
+static std::string GraphTitle(int16_t atom, int16_t type) {
+  if (type == quantityEnergy) return "Total energy E";
+  if (type == quantityDrift) return "Drift E/E0 - 1";
+  return "Mass #" + FormatReal(atom, 1, 0);
 }
 
 static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history) {
   EraseViewport(viewport);
   const QuantityCode* quantity = FindCode(quantityCodes, type);
   if (quantity == nullptr) return;
+  if (OfTheWholeString(type)) RefitWholeStringAxes(viewport, type, history);
   SelectScale(quantity->scale);
-  PutTitle(titleInside, "Mass #" + FormatReal(atom, 1, 0));
+  PutTitle(titleInside, GraphTitle(atom, type));
   SetColor(curveColour);
   PlotSeries(sampleAxis, history, model.sampleCount);
 }

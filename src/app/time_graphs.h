@@ -25,7 +25,8 @@ void FillSampleAxis();
 
 // One sample of each traced quantity into entry sampleCount + 1, wrapping after
 // historyLength. The x quantity records the displacement from rest, x - atom * l, so that it
-// lies inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
+// lies inside the x graph's scale, which is symmetric about 0. The total energy and its drift
+// are the whole string's, whatever the traced index. Otherwise a traced index outside 0 to N+1
 // records 0; a type code that names no quantity leaves the entry as it was.
 void RecordSample();
 
@@ -33,7 +34,9 @@ void RecordSample();
 // and framed and stays empty.
 bool GraphedType(int type);
 
-void SetUpTimeGraphs();  // the static part of both graphs, in the current colour
+// The static part of both graphs, in the current colour. The energy's and the drift's graphs
+// are fitted to the sweep so far, and fitted again, axes and labels, at every redraw.
+void SetUpTimeGraphs();
 // Axes and axis titles of one graph for type code t, in the viewport just erased. With
 // displayEvery or dt of 0 or below the time range is empty or reversed: the time axis then
 // shrinks to its origin and gets no tics, the vertical axis is drawn as always.
