@@ -30,7 +30,7 @@ constexpr int yellow = 14;
 class ModeDisplay : public ::testing::Test {
  protected:
   void Start(double harmonic, int p, double b) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();

@@ -294,7 +294,7 @@ TEST_F(OptionsScreen, TheNewChoicesStandInBlankSpaceAndAllElseStaysWhereItWas) {
       R"|(    "Enter a positive integer(the units are arbitrary).")|",
       R"|(            "Display every "10++ "steps")|",
   };
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   auto drawn = [](const InputScreen& screen) {
     ClearScreen();
     DefineInputPort(0, 1, 0, 0.92);

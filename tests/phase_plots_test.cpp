@@ -30,7 +30,7 @@ class PhasePlots : public ::testing::Test {
  protected:
   void Start(int16_t type1, int16_t type2, int16_t method = 1, double dt = 0.02,
              int16_t N = 20) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();

@@ -94,7 +94,7 @@ TEST(StatusLine, SaysTheDriftOmegaMaxDtBesideTheLimitAndTheMethod) {
 // Drawn where the run display draws nothing: every pixel it sets lies on black, in the
 // screen's last text row, and it takes nothing of the displays away.
 TEST(StatusLine, CoversNothingTheDisplaysDraw) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   StartString(20, 1, 0.05);
   // Every pixel above the status row that the run display could use, and the row itself,
   // lit: the line may change only its own row.
@@ -111,7 +111,7 @@ TEST(StatusLine, CoversNothingTheDisplaysDraw) {
 }
 
 TEST(RunKeys, SAndEToggleTheirExtrasAndScanCodesAreNeverTaken) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   StartString(20, 1, 0.05);
   runExtras = {};
   EXPECT_TRUE(TakeRunKey('s'));
@@ -133,7 +133,7 @@ TEST(RunKeys, SAndEToggleTheirExtrasAndScanCodesAreNeverTaken) {
 }
 
 TEST(RunKeys, EWithARestLengthSaysWhyThereIsNoExactString) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   StartString(20, 1, 0.05, 0.5);
   runExtras = {};
   EXPECT_TRUE(TakeRunKey('e'));

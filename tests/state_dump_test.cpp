@@ -79,7 +79,7 @@ TEST(StateDump, HoldsTheModelWithArraysFromTheLeftToTheRightEndAndExactReals) {
 // start in harmonic 2 of four masses holds m omega_2^2 a^2 (N+1)/4 in mode 2 and nothing
 // elsewhere; a push changes the energy now, not the start's.
 TEST(StateDump, HoldsTheTotalEnergyTheStartsAndEachModes) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   model = {};
   SetDefaults();
   model.N = 4;
