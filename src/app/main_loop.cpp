@@ -5,6 +5,7 @@
 
 #include "app/coordinate_tool.h"
 #include "app/data_screen.h"
+#include "app/extras_screen.h"
 #include "app/help_screens.h"
 #include "app/options_screen.h"
 #include "app/run_animation.h"
@@ -26,6 +27,7 @@ constexpr int stateGraphs = 2;
 constexpr int stateOptions = 3;
 constexpr int stateHelp = 4;
 constexpr int stateQuit = 5;
+constexpr int stateExtras = 6;  // after the five the menu always had
 
 constexpr int runGo = 1;
 constexpr int runOneStep = 2;
@@ -47,13 +49,14 @@ void StartUp() {
   DeriveSpacing();
   StartingShape();
   DefineRunLayout();
-  BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit"});
+  BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit", "Extras"});
   BuildMenu(runMenu, {"Go", "One step", "Values", "Set data", "Help", "Main Menu"});
   BuildMenuHelpScreen();
   BuildIntroScreen();
   BuildRunHelpScreen();
   BuildDataScreen();
   BuildOptionsScreen();
+  BuildExtrasScreen();
   ShowIntro();
   ClearScreen();
   ShowOptionsScreen();
@@ -91,6 +94,7 @@ void MainLoop() {
       ShowOptionsScreen();
       StartingShape();
     }
+    if (state == stateExtras) ShowExtrasScreen();
     if (state == stateHelp) {
       ShowMenuHelp();
       ClearScreen();
