@@ -7,6 +7,7 @@
 #include "app/data_screen.h"
 #include "app/extras_screen.h"
 #include "app/help_screens.h"
+#include "app/mouse_pluck.h"
 #include "app/options_screen.h"
 #include "app/run_animation.h"
 #include "app/run_layout.h"
@@ -66,7 +67,7 @@ void StartUp() {
 static int RunState() {
   RunAnimation(keySpace);
   for (;;) {
-    MenuSelect(runMenu);
+    RunMenuSelect();
     switch (runMenu.choice) {
       case runGo: RunAnimation(keySpace); break;
       case runOneStep: RunAnimation(keyEsc); break;
