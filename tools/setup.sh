@@ -9,9 +9,11 @@ withWeb=false
 [ "${1:-}" = --with-web ] && withWeb=true
 
 # The window's tests run it under Xvfb with a window manager (openbox) and drive it with
-# xdotool; dpkg-dev finds the .deb's dependencies.
+# xdotool, and on a Wayland compositor (weston); dpkg-dev finds the .deb's dependencies and
+# lintian checks the .deb.
 tools/install_packages.sh -- g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev \
-  libgtest-dev libbenchmark-dev console-data xvfb xdotool openbox dpkg-dev
+  libgtest-dev libbenchmark-dev console-data xvfb xdotool openbox weston x11-xkb-utils \
+  dpkg-dev lintian
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build
