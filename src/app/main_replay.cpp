@@ -1,4 +1,5 @@
-// TALVORIN driven by a script, headless: talvorin-replay SCRIPT [OUTDIR]; --help says more.
+// The replay: TALVORIN without a window, driven by a script. talvorin-replay SCRIPT [OUTDIR];
+// --help says more.
 #include <iostream>
 #include <string>
 
