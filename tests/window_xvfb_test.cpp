@@ -176,11 +176,14 @@ class WindowUnderXvfb : public testing::Test {
           }
         if (!likely) continue;
         long count = 0;
+        std::string first;
         for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) count += at(x, y) != want[size_t(y) * w + x];
+          for (int x = 0; x < w; ++x)
+            if (at(x, y) != want[size_t(y) * w + x] && count++ == 0)
+              first = ", first at window pixel " + std::to_string(x) + ", " + std::to_string(y);
         if (best < 0 || count < best) {
           best = count;
-          where = "at " + std::to_string(x0) + ", " + std::to_string(y0);
+          where = "at " + std::to_string(x0) + ", " + std::to_string(y0) + first;
         }
         if (count == 0) return 0;
       }
@@ -333,6 +336,9 @@ TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
 // screen the replay draws (SDL's Wayland driver gives a window no framebuffer: the renderer
 // draws instead).
 TEST_F(WindowUnderXvfb, OpensAndDrawsOnAWaylandCompositor) {
+  // The pointer out of the way before the compositor starts, beside its window: else the
+  // compositor draws its own where the pointer entered, maybe over the picture.
+  Tool("mousemove 1279 1023");
   WaylandServer wayland;
   ASSERT_TRUE(StartWaylandServer(wayland, x, dir, 1200, 900));
   Replay("snap start.png\n");

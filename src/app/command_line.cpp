@@ -6,9 +6,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/script/message_excerpt.h"
-
-std::string QuotedArgument(const std::string& text) { return "'" + MessageExcerpt(text, 60) + "'"; }
+std::string QuotedArgument(const std::string& text) {
+  constexpr size_t longest = 60;
+  std::string shown;
+  for (unsigned char c : text.substr(0, longest))
+    shown.push_back(c < 32 || c == 127 ? '?' : static_cast<char>(c));
+  return "'" + shown + (text.size() > longest ? "...'" : "'");
+}
 
 std::string VersionText(const std::string& program) {
   return program + " " + TALVORIN_VERSION +

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// An argument as a message quotes it: bytes that are not printable written out, cut when long.
+// An argument as a message on the terminal quotes it: control characters as '?', cut when long.
 std::string QuotedArgument(const std::string& text);
 
 // "PROGRAM VERSION", then the copyright and the licence, a line each.

@@ -18,7 +18,8 @@ static const char usage[] =
 static const char help[] =
     "TALVORIN, a string of masses and springs.\n"
     "\n"
-    "  --scale N           the window's first size: N times 640 x 480 (1 to 8)\n"
+    "  --scale N           the window's first size: N times 640 x 480 (1 to 8), or as large\n"
+    "                      as the screen holds\n"
     "  --save-dir DIR      where F12 saves the screen (PNG) and the graphs' data (CSV)\n"
     "  --record FILE       write the session as a replay script\n"
     "  --play FILE         play a replay script at a human pace; any key takes over\n"
