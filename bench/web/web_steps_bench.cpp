@@ -68,7 +68,7 @@ double NanosecondsAStep(const Kind& kind, const StringModel& start) {
 
 int main() {
   const bool available = WideStepsAvailable();
-  std::printf("SIMD128 form available: %s\n", available ? "yes" : "no");
+  std::printf("wide form (SIMD128 in wasm) available: %s\n", available ? "yes" : "no");
   const Kind simd = {"Step (SIMD128)", available, true, false};
   const Kind plainForm = {"Step, plain form", false, true, false};
   const Kind loops = {"plain loops", false, true, true};
