@@ -1,6 +1,5 @@
 #include "app/run_status.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "app/cartoon.h"
@@ -31,23 +30,20 @@ std::string MethodName(int method) {
 
 static std::string Fixed(double v, int decimals) { return FormatReal(v, 0, decimals); }
 
-static std::string Exponent(double v, const char* format) {
-  char text[40];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
-
-static double StepsOfFastestMode() { return FastestModeFrequency(model) * model.dt; }
+// How far the fastest mode turns in one step, against the method's limit.
+static double OmegaMaxDt() { return FastestModeFrequency(model) * model.dt; }
 
 std::string StatusLineText() {
   const double limit = StabilityLimit(model.method);
-  const std::string against =
-      limit > 0                          ? ", limit " + Fixed(limit, 3)
-      : model.method == methodHalfStep ? ", grows at any dt"
-                                         : "";
-  return "E/E0-1 = " + Exponent(EnergyDrift(), "%+.3E") +
-         "   omega_max*dt = " + Fixed(StepsOfFastestMode(), 3) + against + "   " +
-         MethodName(model.method);
+  std::string against;
+  if (limit > 0)
+    against = ", limit " + Fixed(limit, 3);
+  else if (model.method == methodHalfStep)
+    against = ", grows at any dt";
+  char drift[40];
+  std::snprintf(drift, sizeof drift, "%+.3E", EnergyDrift());
+  return std::string("E/E0-1 = ") + drift + "   omega_max*dt = " + Fixed(OmegaMaxDt(), 3) +
+         against + "   " + MethodName(model.method);
 }
 
 void DrawStatusLine() {
@@ -62,7 +58,7 @@ void DrawStatusLine() {
 
 std::string StabilityWarning() {
   const double limit = StabilityLimit(model.method);
-  const double h = StepsOfFastestMode();
+  const double h = OmegaMaxDt();
   if (!(limit > 0) || !(h >= limit)) return "";  // no number, no warning
   return "Unstable: omega_max*dt = " + Fixed(h, 3) + " is at or past " +
          MethodName(model.method) + "'s limit " + Fixed(limit, 3);
