@@ -33,27 +33,41 @@ static std::string Fixed(double v, int decimals) { return FormatReal(v, 0, decim
 // How far the fastest mode turns in one step, against the method's limit.
 static double OmegaMaxDt() { return FastestModeFrequency(model) * model.dt; }
 
-std::string StatusLineText() {
+// Written into a buffer of its own, as a frame takes no memory from the heap.
+using StatusText = char[120];
+
+static void WriteStatusLine(StatusText& text) {
   const double limit = StabilityLimit(model.method);
-  std::string against;
+  char against[40] = "";
   if (limit > 0)
-    against = ", limit " + Fixed(limit, 3);
+    std::snprintf(against, sizeof against, ", limit %.3f", limit);
   else if (model.method == methodHalfStep)
-    against = ", grows at any dt";
-  char drift[40];
-  std::snprintf(drift, sizeof drift, "%+.3E", EnergyDrift());
-  return std::string("E/E0-1 = ") + drift + "   omega_max*dt = " + Fixed(OmegaMaxDt(), 3) +
-         against + "   " + MethodName(model.method);
+    std::snprintf(against, sizeof against, ", grows at any dt");
+  const OptionCode* method = FindCode(methodCodes, model.method);
+  std::snprintf(text, sizeof text, "E/E0-1 = %+.3E   omega_max*dt = %.3f%s   %s", EnergyDrift(),
+                OmegaMaxDt(), against, method != nullptr ? method->name : "");
 }
 
+std::string StatusLineText() {
+  StatusText text;
+  WriteStatusLine(text);
+  return text;
+}
+
+// The line as drawn, its room taken once, as the program starts.
+static std::string statusShown(sizeof(StatusText), ' ');
+
 void DrawStatusLine() {
+  StatusText text;
+  WriteStatusLine(text);
+  statusShown.assign(text);
   FullScreen();
   SetFillStyle(solidFill, 0);
   Bar(0, statusLineTop, GetMaxX(), GetMaxY());
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
   SetTextJustify(leftText, topText);
   SetColor(statusColour);
-  OutTextXY(settings.charWidth, statusLineTop, StatusLineText());
+  OutTextXY(settings.charWidth, statusLineTop, statusShown);
 }
 
 std::string StabilityWarning() {
@@ -70,6 +84,8 @@ void WarnIfUnstable() {
   PutMessage(warning);
   WaitKey();
 }
+
+bool ExactStringExists() { return ModesAreExact(model) && model.k / model.m > 0; }
 
 std::string NoExactStringReason() {
   if (!ModesAreExact(model)) return "No exact string for L0 > 0: its springs are not linear";
@@ -140,7 +156,7 @@ bool TakeRunKey(int code) {
 }
 
 void DrawExtrasUnderCartoon() {
-  if (runExtras.exactString && NoExactStringReason().empty()) DrawExactString();
+  if (runExtras.exactString && ExactStringExists()) DrawExactString();
 }
 
 void DrawExtrasOverPanels() {
