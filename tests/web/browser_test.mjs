@@ -428,8 +428,9 @@ async function CheckQuit(browser, baseUrl, results) {
 
 // ---- The starting state: the page's numbers are the replay's, bit for bit -------------------
 // At N 20 on the program's first screen, and at N 50 set on the data screen, its run stopped at
-// once and the shape set again by leaving the options screen. The 17-digit reals of both dumps
-// read back as the exact doubles written, so that comparing the parsed numbers is exact.
+// once and the shape set again by leaving the options screen: the shape, its energy and the
+// energy of each of its modes. The 17-digit reals of both dumps read back as the exact doubles
+// written, so that comparing the parsed numbers is exact.
 
 const startingStates = [
   { name: 'n20', steps: [] },
@@ -446,9 +447,10 @@ function DoubleHex(value) {
 
 function StateDifferences(page, replay) {
   const differing = [];
-  for (const field of ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude'])
+  for (const field of ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude', 'totalEnergy',
+                       'startEnergy'])
     if (!Object.is(page[field], replay[field])) differing.push(`${field} ${page[field]} not ${replay[field]}`);
-  for (const field of ['x', 'y', 'vx', 'vy']) {
+  for (const field of ['x', 'y', 'vx', 'vy', 'modeEnergy']) {
     if (!Array.isArray(page[field]) || page[field].length !== replay[field].length) {
       differing.push(`${field} has ${page[field] && page[field].length} values, not ${replay[field].length}`);
       continue;
