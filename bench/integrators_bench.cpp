@@ -93,8 +93,7 @@ void BM_HeaviestFrameSteps(benchmark::State& state) {
     benchmark::DoNotOptimize(model.y[1]);
     model = start;
   }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(state.iterations());  // items a second: frames a second
 }
 BENCHMARK(BM_HeaviestFrameSteps)->ArgName("method")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 

@@ -94,6 +94,11 @@ awk -v old="$old" '
       n = "BM_Step/N:50/method:" m
       line(method " N 50: Step / Euler Step", t("new", n), t("new", "BM_Step/N:50/method:1"), "none")
     }
+    print "The steps of one picture at N 50, Display every 32767 (a display shows 16.7 ms a picture):"
+    for (m = 1; m <= 4; ++m) {
+      n = "BM_HeaviestFrameSteps/method:" m
+      printf "  %-44s %9.2f %s\n", names[m], t("new", n), unit["new " n]
+    }
     print "Frames of the run display, this tree / " old ":"
     split("20 50", Ns, " ")
     for (i = 1; i <= 2; ++i)
