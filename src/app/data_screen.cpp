@@ -92,6 +92,9 @@ static StringData ReadDataScreen(std::string& refusal) {
     d.dt = std::fabs(d.dt);
     if (!std::isfinite(d.dt * longestTimeAxis))
       RefuseEntry("The time step dt is too large for the display", refused[atDt]);
+    // With no step the string never moves and the time axis spans nothing.
+    else if (d.dt == 0)
+      RefuseEntry("The time step dt must not be 0", refused[atDt]);
   }
   // The layout takes the logarithm of the amplitude and divides by the harmonic.
   bool shapeSound = ReadEntry(dataScreen, fieldAmplitude, d.amplitude, refused[atAmplitude]);

@@ -9,7 +9,7 @@ extern InputScreen dataScreen;
 void BuildDataScreen();
 // Shows the screen until it is left. An accepted screen stores the parameters, derives l and
 // barSpan, puts the string into its starting shape and lays out the run display. Values the
-// model or the layout cannot take (N below 1, m, amplitude or harmonic not above 0) are
-// refused: each is named on the message line with a beep, nothing is stored, and the screen
+// model or the layout cannot take (N below 1, m, amplitude or harmonic not above 0, a time
+// step of 0) are refused: each is named on the message line with a beep, nothing is stored, and the screen
 // is shown again with what was typed, the last refusal in place of the prompt.
 void ShowDataScreen();
