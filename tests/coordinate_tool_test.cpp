@@ -150,7 +150,9 @@ std::string KeysTo(int x, int y) {
   const int dx = x - 335, dy = y - 261;
   std::string keys;
   auto moves = [&keys](int d, const char* minus, const char* plus) {
-    if (d != 0) keys += std::string("key ") + (d < 0 ? minus : plus) + " " + std::to_string(std::abs(d)) + "\n";
+    if (d != 0)
+      keys +=
+          std::string("key ") + (d < 0 ? minus : plus) + " " + std::to_string(std::abs(d)) + "\n";
   };
   moves(dx / crosshairCoarseStep, "Left", "Right");
   moves(dy / crosshairCoarseStep, "Up", "Down");
@@ -171,7 +173,8 @@ std::string SnapRows(const std::string& file) {
   std::string rows;
   for (int y = 0; y < image.height; ++y) {
     if (y > 0) rows += '\n';
-    for (int x = 0; x < image.width; ++x) rows += "0123456789abcdef"[image.pixels[y * image.width + x] & 15];
+    for (int x = 0; x < image.width; ++x)
+      rows += "0123456789abcdef"[image.pixels[y * image.width + x] & 15];
   }
   return rows;
 }
@@ -204,14 +207,16 @@ TEST_F(CoordinateTool, TheArrowKeysAndEnterReadWhatAClickOnTheSamePixelReads) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start(c.graphType);
-    Load("click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\ndump click.json\nkey Esc\n");
+    Load("click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+         "\ndump click.json\nkey Esc\n");
     MeasureValues();
     const std::string clicked = DumpMessage("click.json");
     Start(c.graphType);
     Load((c.keys.empty() ? KeysTo(c.x, c.y) : c.keys) + "dump keys.json\nkey Esc\n");
     MeasureValues();
     EXPECT_EQ(DumpMessage("keys.json"), clicked);
-    EXPECT_TRUE(clicked.starts_with("      x = ") || clicked.starts_with("      time = ")) << clicked;
+    EXPECT_TRUE(clicked.starts_with("      x = ") || clicked.starts_with("      time = "))
+        << clicked;
     EXPECT_EQ(messageLine.text, "");
   }
 }
@@ -246,16 +251,18 @@ TEST_F(CoordinateTool, TheCrosshairIsDrawnOverTheDisplayAndTakenOffCleanly) {
   Start();
   PutMessage("");
   const std::string before = WholeScreen();
-  Load("snap untouched.png\n"
-       "key Right\nsnap cross.png\n"
-       "key Enter\nkey Down 8\nkey Left 40\nkey Up 2\nsnap moved.png\n"
-       "key Esc\n");
+  Load(
+      "snap untouched.png\n"
+      "key Right\nsnap cross.png\n"
+      "key Enter\nkey Down 8\nkey Left 40\nkey Up 2\nsnap moved.png\n"
+      "key Esc\n");
   MeasureValues();
   EXPECT_TRUE(SameScreen(WholeScreen(), before));
   const std::string untouched = SnapRows("untouched.png");
   const std::string cross = SnapRows("cross.png");
   // Below the message band, the display alone until the first key.
-  EXPECT_TRUE(SameScreen(untouched.substr(40 * (screenWidth + 1)), before.substr(40 * (screenWidth + 1))));
+  EXPECT_TRUE(
+      SameScreen(untouched.substr(40 * (screenWidth + 1)), before.substr(40 * (screenWidth + 1))));
   // At (343, 261): four arms of five pixels, the centre and its neighbours left as they were.
   for (int d = 2; d <= 6; ++d)
     for (auto [x, y] : {std::pair{343 - d, 261}, {343 + d, 261}, {343, 261 - d}, {343, 261 + d}})
@@ -289,7 +296,7 @@ TEST_F(CoordinateTool, WithoutAMouseTheKeysMeasureAndTheDisplayIsRestored) {
   // The crosshair is there from the start, the only way to point.
   EXPECT_EQ(SnapPixel(SnapRows("start.png"), 335 + 4, 261), 10);
   MeasuredPoint centre = MeasureAt(335, 261);
-  EXPECT_EQ(DumpMessage("centre.json"), "      x = " + FormatReal(centre.wx, 4, 2) + " m  :   y = " +
-                                            FormatReal(centre.wy, 4, 2) + " mm");
+  EXPECT_EQ(DumpMessage("centre.json"), "      x = " + FormatReal(centre.wx, 4, 2) +
+                                            " m  :   y = " + FormatReal(centre.wy, 4, 2) + " mm");
   EXPECT_EQ(DumpMessage("graph.json"), "      time = 10.00 s  :   y = 2.00 mm");
 }

@@ -72,8 +72,8 @@ void ShowCoordinates(double wx, double wy, const std::string& xName, const std::
 
 // ---- The crosshair: the keyboard's stand-in for the mouse --------------------------------
 
-constexpr int crosshairArm = 6;  // pixels from the centre to an arm's end
-constexpr int crosshairGap = 1;  // pixels left clear around the centre, so the point shows
+constexpr int crosshairArm = 6;      // pixels from the centre to an arm's end
+constexpr int crosshairGap = 1;      // pixels left clear around the centre, so the point shows
 constexpr int crosshairColour = 10;  // light green: no graph nor the cartoon draws in it
 constexpr int crosshairSide = 2 * crosshairArm + 1;
 
@@ -81,7 +81,7 @@ struct Crosshair {
   int x = 0;
   int y = 0;
   int step = crosshairCoarseStep;
-  bool shown = false;  // on the screen now, the pixels under it kept in under
+  bool shown = false;   // on the screen now, the pixels under it kept in under
   bool wanted = false;  // the user has taken it up
   uint8_t under[4 + crosshairSide * crosshairSide] = {};
 };

@@ -24,7 +24,7 @@ struct MeasuredPoint {
 // of these keys, without one from the start.
 void MeasureValues();
 constexpr int crosshairCoarseStep = 8;
-MeasuredPoint MeasureClick();  // waits for one click
+MeasuredPoint MeasureClick();             // waits for one click
 MeasuredPoint MeasureAt(int px, int py);  // the point of a screen pixel
 void ShowCoordinates(double wx, double wy, const std::string& xName, const std::string& yName,
                      const std::string& xUnit, const std::string& yUnit);

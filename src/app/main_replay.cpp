@@ -3,9 +3,11 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/settings_by_name.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
+#include "platform/set_ups.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetReplayStateSource(StateDumpJson);
+  SetSetUpTaker(TakeSetUp);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";
