@@ -287,7 +287,10 @@ TEST(WindowCommandLine, SetTakesANameOfTheScreensAndAValue) {
   EXPECT_NE(Shell(program + " --help", &status).find("--set NAME=VALUE"), std::string::npos);
   std::string err = Shell(program + " --set colour=red 2>&1 >/dev/null", &status);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(err, "talvorin: --set colour=red: no setting is named 'colour'\n");
+  EXPECT_EQ(err, "talvorin: --set colour: no such setting\n");
+  err = Shell(program + " --set \"$(printf 'N=1\\t2')\" 2>&1 >/dev/null", &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "talvorin: --set N: a character that is not printable\n");
   for (const char* options : {"--set", "--set N", "--set ''"}) {
     err = Shell(program + " " + options + " 2>&1 >/dev/null", &status);
     EXPECT_EQ(status, 2) << options;

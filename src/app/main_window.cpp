@@ -1,4 +1,5 @@
 // TALVORIN in a window: talvorin [OPTIONS]; --help lists them.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,13 @@ int main(int argc, char** argv) {
       const size_t equals = value.find('=');
       if (equals == std::string::npos) Usage();
       const std::string name = value.substr(0, equals);
-      if (!IsSettingName(name)) {
-        std::fprintf(stderr, "talvorin: --set %s: no setting is named '%s'\n", value.c_str(),
-                     name.c_str());
+      const char* wrong = !IsSettingName(name) ? "no such setting"
+                          : std::any_of(value.begin(), value.end(),
+                                        [](char c) { return c < 32 || c == 127; })
+                              ? "a character that is not printable"  // no field takes it
+                              : nullptr;
+      if (wrong != nullptr) {
+        std::fprintf(stderr, "talvorin: --set %s: %s\n", name.c_str(), wrong);
         std::exit(2);
       }
       setup.setUps.emplace_back(name, value.substr(equals + 1));
