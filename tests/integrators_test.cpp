@@ -652,4 +652,34 @@ TEST_F(IntegratorsTest, ModesSeededByRoundingStayDownUnderEulerAndRiseUnderHalfS
   }
 }
 
+// What the run menu's help says of the half step: with N 20 in its first harmonic the energy
+// doubles after about 68,000 steps at dt 0.05, 4,600 at dt 0.10 and 2.5 million at dt 0.02,
+// the top modes that rounding seeds growing the fastest. Each within 3 %.
+TEST_F(IntegratorsTest, HalfStepDoublesItsEnergyWhereItsHelpSays) {
+  struct Case {
+    double dt;
+    double stated;  // steps
+  };
+  const Case cases[] = {{0.05, 68000}, {0.10, 4600}, {0.02, 2.5e6}};
+  auto energy = [] {
+    double e = 0;
+    for (int i = 0; i <= model.N + 1; ++i) e += KineticEnergy(i);
+    for (int i = 0; i <= model.N; ++i) e += PotentialEnergy(i);
+    return e;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    StartString(20, 1, 1.5, 0);
+    model.method = 2;
+    model.dt = c.dt;
+    const double start = energy();
+    long steps = 0;
+    while (energy() < 2 * start && steps < 10 * c.stated) {
+      Step();
+      ++steps;
+    }
+    EXPECT_NEAR(steps, c.stated, 0.03 * c.stated);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // the run menu's help screen.
 #pragma once
 
+#include <string>
+
 #include "toolkit/input_screens.h"
 
 extern InputScreen introScreen;
@@ -16,7 +18,9 @@ extern InputScreen runExtrasHelpScreen;    // the shapes, damping, drive, sound,
 void BuildMenuHelpScreen();
 void BuildIntroScreen();
 void BuildRunHelpScreen();
-void ShowIntro();     // leaves the choice in mainMenu
+// Leaves the choice in mainMenu. A notice (a set-up refused at start) is said on the message
+// line first, until a key.
+void ShowIntro(const std::string& notice = "");
 void ShowMenuHelp();  // until a key is pressed
 // The run menu's help in three pages, which PgDn and PgUp turn; M shows the table of the
 // modes. Any other key, or a key after the table, gives back the screen as it was before, on

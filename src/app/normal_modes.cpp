@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/rounded_math.h"
+
 constexpr double pi = std::numbers::pi;
 
 // N is at most 50; the arrays are never read beyond their ends whatever it holds.
@@ -14,12 +16,14 @@ double TransverseStiffness(const StringModel& s) {
   return s.k * (1 - s.L0 / s.l);
 }
 
+// Every sine here is rounded correctly, so that the modes, the dump of their energies and the
+// exact string are the same in the window, the replay and the page.
 double ModeFrequency(const StringModel& s, int n) {
-  return 2 * std::sqrt(TransverseStiffness(s) / s.m) * std::sin(n * pi / (2 * (s.N + 1)));
+  return 2 * std::sqrt(TransverseStiffness(s) / s.m) * RoundedSin(n * pi / (2 * (s.N + 1)));
 }
 
 double FastestModeFrequency(const StringModel& s) {
-  return 2 * std::sqrt(s.k / s.m) * std::sin(s.N * pi / (2 * (s.N + 1)));
+  return 2 * std::sqrt(s.k / s.m) * RoundedSin(s.N * pi / (2 * (s.N + 1)));
 }
 
 bool ModesAreExact(const StringModel& s) { return s.L0 == 0; }
@@ -35,7 +39,8 @@ static const BasisTable& Basis(int N) {
   if (tableN != N) {
     for (int j = 1; j <= N; ++j)
       for (int n = 1; n <= N; ++n)
-        table[j][n] = std::sqrt(2.0 / (N + 1)) * std::sin((j * n % (2 * (N + 1))) * pi / (N + 1));
+        table[j][n] =
+            std::sqrt(2.0 / (N + 1)) * RoundedSin((j * n % (2 * (N + 1))) * pi / (N + 1));
     tableN = N;
   }
   return table;
@@ -74,7 +79,8 @@ static void Evolve(const StringModel& start, const ModeValues U, const ModeValue
   ModeValues now;
   for (int n = 1; n <= N; ++n) {
     const double omega = ModeFrequency(start, n);
-    now[n] = U[n] * std::cos(omega * t) + W[n] / omega * std::sin(omega * t);
+    const double turned = omega * t;
+    now[n] = U[n] * RoundedSin(turned + pi / 2) + W[n] / omega * RoundedSin(turned);
   }
   Transform(N, now, u);
 }

@@ -1,6 +1,5 @@
 #include "app/run_status.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "app/cartoon.h"
@@ -31,38 +30,49 @@ std::string MethodName(int method) {
 
 static std::string Fixed(double v, int decimals) { return FormatReal(v, 0, decimals); }
 
-static std::string Exponent(double v, const char* format) {
-  char text[40];
-  std::snprintf(text, sizeof text, format, v);
+// How far the fastest mode turns in one step, against the method's limit.
+static double OmegaMaxDt() { return FastestModeFrequency(model) * model.dt; }
+
+// Written into a buffer of its own, as a frame takes no memory from the heap.
+using StatusText = char[120];
+
+static void WriteStatusLine(StatusText& text) {
+  const double limit = StabilityLimit(model.method);
+  char against[40] = "";
+  if (limit > 0)
+    std::snprintf(against, sizeof against, ", limit %.3f", limit);
+  else if (model.method == methodHalfStep)
+    std::snprintf(against, sizeof against, ", grows at any dt");
+  const OptionCode* method = FindCode(methodCodes, model.method);
+  std::snprintf(text, sizeof text, "E/E0-1 = %+.3E   omega_max*dt = %.3f%s   %s", EnergyDrift(),
+                OmegaMaxDt(), against, method != nullptr ? method->name : "");
+}
+
+std::string StatusLineText() {
+  StatusText text;
+  WriteStatusLine(text);
   return text;
 }
 
-static double StepsOfFastestMode() { return FastestModeFrequency(model) * model.dt; }
-
-std::string StatusLineText() {
-  const double limit = StabilityLimit(model.method);
-  const std::string against =
-      limit > 0                          ? ", limit " + Fixed(limit, 3)
-      : model.method == methodHalfStep ? ", grows at any dt"
-                                         : "";
-  return "E/E0-1 = " + Exponent(EnergyDrift(), "%+.3E") +
-         "   omega_max*dt = " + Fixed(StepsOfFastestMode(), 3) + against + "   " +
-         MethodName(model.method);
-}
+// The line as drawn, its room taken once, as the program starts.
+static std::string statusShown(sizeof(StatusText), ' ');
 
 void DrawStatusLine() {
+  StatusText text;
+  WriteStatusLine(text);
+  statusShown.assign(text);
   FullScreen();
   SetFillStyle(solidFill, 0);
   Bar(0, statusLineTop, GetMaxX(), GetMaxY());
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
   SetTextJustify(leftText, topText);
   SetColor(statusColour);
-  OutTextXY(settings.charWidth, statusLineTop, StatusLineText());
+  OutTextXY(settings.charWidth, statusLineTop, statusShown);
 }
 
 std::string StabilityWarning() {
   const double limit = StabilityLimit(model.method);
-  const double h = StepsOfFastestMode();
+  const double h = OmegaMaxDt();
   if (!(limit > 0) || !(h >= limit)) return "";  // no number, no warning
   return "Unstable: omega_max*dt = " + Fixed(h, 3) + " is at or past " +
          MethodName(model.method) + "'s limit " + Fixed(limit, 3);
@@ -74,6 +84,8 @@ void WarnIfUnstable() {
   PutMessage(warning);
   WaitKey();
 }
+
+bool ExactStringExists() { return ModesAreExact(model) && model.k / model.m > 0; }
 
 std::string NoExactStringReason() {
   if (!ModesAreExact(model)) return "No exact string for L0 > 0: its springs are not linear";
@@ -144,7 +156,7 @@ bool TakeRunKey(int code) {
 }
 
 void DrawExtrasUnderCartoon() {
-  if (runExtras.exactString && NoExactStringReason().empty()) DrawExactString();
+  if (runExtras.exactString && ExactStringExists()) DrawExactString();
 }
 
 void DrawExtrasOverPanels() {

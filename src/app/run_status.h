@@ -30,7 +30,9 @@ std::string StabilityWarning();
 // The warning, if there is one, on the message line until a key is pressed; the values stay.
 void WarnIfUnstable();
 
-// Why the exact string cannot be drawn for the data in force; "" when it can.
+// Whether the data in force have an exact motion: linear springs and a stable straight
+// string. Why not, when they have none; "" when they have.
+bool ExactStringExists();
 std::string NoExactStringReason();
 // The exact motion from the last start at the clock's time, in the cartoon, dimmer than the
 // computed string, which is drawn over it.
