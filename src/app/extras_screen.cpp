@@ -16,14 +16,13 @@ InputScreen extrasScreen;
 
 const char* const extrasPrompt = "Shape, damping, drive and sound: press <ENTER> to accept";
 
-// Field numbers, in the order of the definition.
-constexpr int16_t fieldShape = 1;
-constexpr int16_t fieldP = 2;
-constexpr int16_t fieldW = 3;
-constexpr int16_t fieldGamma = 4;
-constexpr int16_t fieldDriveAmplitude = 5;
-constexpr int16_t fieldDriveFrequency = 6;
-constexpr int16_t fieldSound = 7;
+constexpr int16_t fieldShape = extrasFieldShape;
+constexpr int16_t fieldP = extrasFieldP;
+constexpr int16_t fieldW = extrasFieldW;
+constexpr int16_t fieldGamma = extrasFieldGamma;
+constexpr int16_t fieldDriveAmplitude = extrasFieldDriveAmplitude;
+constexpr int16_t fieldDriveFrequency = extrasFieldDriveFrequency;
+constexpr int16_t fieldSound = extrasFieldSound;
 
 void BuildExtrasScreen() {
   DefinitionLines[1] = R"|("BRISENTA:          EXTRAS")|";
@@ -114,4 +113,11 @@ void ShowExtrasScreen() {
     }
   }
   PutMessage("");
+}
+
+bool TakeExtrasScreen(std::string& refusal) {
+  Extras e = ReadExtrasScreen(refusal);
+  if (!refusal.empty()) return false;
+  StoreExtras(e);
+  return true;
 }

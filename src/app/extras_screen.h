@@ -5,6 +5,18 @@
 
 #include "toolkit/input_screens.h"
 
+#include <cstdint>
+#include <string>
+
+// Field numbers, in the order of the definition.
+constexpr int16_t extrasFieldShape = 1;
+constexpr int16_t extrasFieldP = 2;
+constexpr int16_t extrasFieldW = 3;
+constexpr int16_t extrasFieldGamma = 4;
+constexpr int16_t extrasFieldDriveAmplitude = 5;
+constexpr int16_t extrasFieldDriveFrequency = 6;
+constexpr int16_t extrasFieldSound = 7;  // an option button: T or F
+
 // Built once, after SetDefaults; the fields keep what the user last typed, also after Esc.
 extern InputScreen extrasScreen;
 
@@ -18,3 +30,6 @@ void BuildExtrasScreen();
 // screen is shown again with what was typed. Accepting stores every value and puts the string
 // into its starting shape; Esc leaves the string as it was.
 void ShowExtrasScreen();
+// The screen accepted as it stands: its values read and, when none is refused, stored as an
+// accepted visit stores them. False with the first refusal, which is said with a beep.
+bool TakeExtrasScreen(std::string& refusal);
