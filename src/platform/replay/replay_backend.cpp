@@ -62,7 +62,8 @@ static bool LoadScript(const std::string& text, const std::string& outputDirecto
   outputs.directory = outputDirectory;
   outputs.script = scriptFile;
   ParsedScript script;
-  if (!ReadScriptText(text, outputs, script, error)) return false;
+  if (!ReadScriptText(text, outputs, script, error) || !HandScriptSetUps(script, error))
+    return false;
 
   ReplayState loaded;
   loaded.loaded = true;
@@ -167,5 +168,21 @@ void BackendSleep(int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}
+
+static HeardVoices heardVoices;
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  HeardVoices& h = heardVoices;
+  ++h.calls;
+  if (count > 0) ++h.voicedCalls;
+  h.count = count;
+  for (int i = 0; i < count && i < heardVoiceCapacity; ++i) {
+    h.hertz[i] = hertz[i];
+    h.loudness[i] = loudness[i];
+  }
+}
+
+const HeardVoices& VoicesHeard() { return heardVoices; }
+void ForgetVoicesHeard() { heardVoices = HeardVoices{}; }
 void BackendDelay(int) {}  // the replay never waits
 bool BackendTextScreenKey(int&) { return false; }  // the script's keys serve the text screen too

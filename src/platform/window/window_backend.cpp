@@ -1,5 +1,6 @@
 // The SDL2 window backend: the visual page in a resizable 4:3 window, the keyboard and mouse
-// from the window's events, and the speaker as a square wave through SDL audio. The window's
+// from the window's events, and the speaker as a square wave and the voices as sines through
+// SDL audio. The window's
 // own keys (full screen, saving the screen) and its sessions (recorded, played) stay here.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -24,14 +25,15 @@
 #include "platform/png_image.h"
 #include "platform/window/screen_note.h"
 #include "platform/window/screen_saving.h"
+#include "platform/script/script_player.h"
 #include "platform/window/session_recording.h"
 #include "platform/window/window.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_size.h"
 
 namespace {
 
-constexpr int defaultWindowWidth = 960;
-constexpr int defaultWindowHeight = 720;
 constexpr int64_t clockPeriodNs = nsPerSecond / 60;  // the refresh where vsync is missing
 constexpr int64_t pumpIntervalNs = 1'000'000;
 // The least nap of an idle poll: waiting wakes the process at most about sixty times a second.
@@ -48,6 +50,7 @@ struct WindowState {
   bool vsync = false;  // presenting waits for the display's refresh
   int64_t lastPumpNs = 0;
   bool skipText = false;  // the next text input belongs to a key already given as a code
+  int latinLetter = 0;    // the last key's letter on a Latin layout, for text without a code
   SDL_AudioDeviceID audio = 0;
   int hertz = 0;
   double phase = 0;  // of the square wave, in periods
@@ -232,6 +235,49 @@ struct Sound {
 };
 static Sound sound;
 
+// The voices: sines whose loudness glides to the one last asked for, so that a start, a stop
+// and a frame's change are ramps, not clicks. Each turns as a unit phasor, rotated a sample at
+// a time and renormalised at each feed.
+constexpr int voiceCapacity = 64;
+constexpr double voicesFullScale = 12000;  // with the tone's 8000, below the sample's limit
+constexpr double voiceGlide = 1.0 / (0.005 * audioRate);  // a 5 ms time constant per sample
+constexpr double voiceSilent = 1e-5;
+struct Voice {
+  double target = 0;   // loudness asked for
+  double level = 0;    // loudness now
+  double re = 1, im = 0;          // the phasor
+  double stepRe = 1, stepIm = 0;  // its turn per sample
+};
+struct Voices {
+  Voice voice[voiceCapacity];
+  int active = 0;  // voices 0 to active-1 may still be heard
+};
+static Voices voices;
+
+static bool Sounding() { return windowState.hertz > 0 || voices.active > 0; }
+
+// Adds the voices' next `count` samples to `mix`; voices that have faded out are dropped.
+static void MixVoices(double* mix, int count) {
+  Voices& vs = voices;
+  int heard = 0;
+  for (int v = 0; v < vs.active; ++v) {
+    Voice& o = vs.voice[v];
+    for (int i = 0; i < count; ++i) {
+      o.level += (o.target - o.level) * voiceGlide;
+      mix[i] += voicesFullScale * o.level * o.im;
+      double re = o.re * o.stepRe - o.im * o.stepIm;
+      o.im = o.re * o.stepIm + o.im * o.stepRe;
+      o.re = re;
+    }
+    double norm = std::sqrt(o.re * o.re + o.im * o.im);
+    o.re /= norm;
+    o.im /= norm;
+    if (o.target > 0 || o.level > voiceSilent) heard = v + 1;
+  }
+  for (int v = heard; v < vs.active; ++v) vs.voice[v].level = 0;
+  vs.active = heard;
+}
+
 static bool OpenAudio() {
   WindowState& s = windowState;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -249,7 +295,7 @@ static bool OpenAudio() {
 
 static void FeedTone() {
   WindowState& s = windowState;
-  if (s.hertz <= 0) {
+  if (!Sounding()) {
     if (s.audio != 0 && NowNs() - sound.soundedNs > audioKeptNs) {
       SDL_CloseAudioDevice(s.audio);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -268,13 +314,19 @@ static void FeedTone() {
   int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.audio) / sizeof(int16_t));
   if (queued >= toneAheadSamples / 2) return;
   int16_t samples[toneAheadSamples];
+  double mix[toneAheadSamples] = {};
   int count = toneAheadSamples - queued;
-  double step = double(s.hertz) / audioRate;
-  for (int i = 0; i < count; ++i) {
-    samples[i] = s.phase < 0.5 ? toneAmplitude : int16_t(-toneAmplitude);
-    s.phase += step;
-    s.phase -= std::floor(s.phase);
+  if (s.hertz > 0) {
+    double step = double(s.hertz) / audioRate;
+    for (int i = 0; i < count; ++i) {
+      mix[i] = s.phase < 0.5 ? toneAmplitude : -toneAmplitude;
+      s.phase += step;
+      s.phase -= std::floor(s.phase);
+    }
   }
+  MixVoices(mix, count);
+  for (int i = 0; i < count; ++i)
+    samples[i] = int16_t(std::lround(std::clamp(mix[i], -32767.0, 32767.0)));
   SDL_QueueAudio(s.audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
   if (opened) SDL_PauseAudioDevice(s.audio, 0);
 }
@@ -283,10 +335,7 @@ static void FeedTone() {
 
 namespace {
 
-constexpr int defaultScaleWidth = 640;  // a step of --scale: a 4:3 window of 640 x 480
-constexpr int defaultScaleHeight = 480;
 constexpr int64_t noteShownNs = 2 * nsPerSecond;
-constexpr int64_t playStepGapNs = 150'000'000;  // a human pace between two keys of a script
 
 struct DesktopState {
   WindowSetup setup;
@@ -321,6 +370,7 @@ static void WriteExitFiles() {
 bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
   desktop.setup = setup;
   if (!setup.recordPath.empty() && !StartRecording(setup.recordPath, error)) return false;
+  for (const auto& [name, value] : setup.setUps) RecordSetUp(name, value);
   if (!setup.playPath.empty() && !StartPlaying(setup.playPath, error)) return false;
   static bool registered = false;
   if (!registered) std::atexit(WriteExitFiles);
@@ -566,16 +616,21 @@ static void HandleEvent(const SDL_Event& e) {
       // which the user takes over from a script.
       bool taken = TakeUserInput({UserInput::Kind::key, key});
       s.skipText = !taken || key.present;
+      s.latinLetter = key.present ? 0 : LatinLetterAt(e.key.keysym.scancode, e.key.keysym.mod);
       break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (s.skipText) {
         s.skipText = false;
         break;
       }
-      for (char c : PcCodesFromText(e.text.text))
+      std::string codes = PcCodesFromText(e.text.text);
+      if (codes.empty() && s.latinLetter != 0) codes = std::string(1, char(s.latinLetter));
+      s.latinLetter = 0;
+      for (char c : codes)
         TakeUserInput({UserInput::Kind::text, {true, false, static_cast<unsigned char>(c)}});
       break;
+    }
     case SDL_MOUSEMOTION:
       TakeUserInput(MouseInput(UserInput::Kind::motion, e.motion.x, e.motion.y));
       break;
@@ -664,18 +719,32 @@ static bool CreateRenderer() {
       }
     }
   }
+  if (s.renderer == nullptr && SDL_GetWindowSurface(s.window) == nullptr) {
+    // Wayland gives a window no framebuffer of its own: then whatever renderer SDL has.
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (s.renderer == nullptr) return false;
+  }
   if (s.renderer != nullptr) {
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
     if (s.texture == nullptr) return false;
     SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
-  } else if (SDL_GetWindowSurface(s.window) == nullptr) {
-    return false;
   }
   // A display that reports no rate, or an odd one, is paced as a common monitor.
   int64_t& refreshNs = platform.shown.refreshNs;
   if (refreshNs < nsPerSecond / 300 || refreshNs > nsPerSecond / 24) refreshNs = clockPeriodNs;
   return true;
+}
+
+// The icon as the desktop's icon files show it, drawn at a size window managers take as is.
+static void SetIcon(SDL_Window* window) {
+  constexpr int size = 64;
+  std::vector<uint8_t> rgba = IconPixels(size);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool BackendOpen(std::string& error) {
@@ -703,9 +772,19 @@ bool BackendOpen(std::string& error) {
     return false;
   }
   const int scale = desktop.setup.scale;
-  s.window = SDL_CreateWindow("TALVORIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              scale > 0 ? scale * defaultScaleWidth : defaultWindowWidth,
-                              scale > 0 ? scale * defaultScaleHeight : defaultWindowHeight,
+  // The first window fits the display's usable area with its decorations, centred in it.
+  WindowFit fit = FirstWindowSize(scale, 1 << 16, 1 << 16);
+  SDL_Rect room;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+    fit = FirstWindowSize(scale, room.w - decorationWidth, room.h - decorationHeight);
+    x = room.x + (room.w - fit.width) / 2;
+    y = room.y + (room.h - fit.height) / 2;
+    if (fit.reduced)
+      std::fprintf(stderr, "talvorin: --scale %d is larger than the screen; the window is %d x %d\n",
+                   scale, fit.width, fit.height);
+  }
+  s.window = SDL_CreateWindow("TALVORIN", x, y, fit.width, fit.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window != nullptr) {
     SDL_DisplayMode mode;
@@ -720,11 +799,13 @@ bool BackendOpen(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(s.window, screenWidth / 2, screenWidth * 3 / 8);
+  SetIcon(s.window);
 
   SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   SDL_StartTextInput();
   WatchForDestruction();  // after the renderer, for which SDL may make the window anew
   sound = Sound{};
+  voices = Voices{};
   s.open = true;
   s.lastPumpNs = NowNs() - nsPerSecond;
   platform.pace.leastNapNs = idleSleepNs;
@@ -740,6 +821,7 @@ void BackendClose() {
   SDL_DestroyWindow(s.window);
   SDL_Quit();
   s = WindowState{};
+  voices = Voices{};
 }
 
 // However often the program polls, SDL's events are pumped at most once a millisecond.
@@ -821,12 +903,35 @@ void BackendTone(int hertz) {
   if (s.audio == 0 || s.hertz == previous) return;
   // The new pitch (or the silence) starts at once, not after what is queued.
   SDL_ClearQueuedAudio(s.audio);
-  if (s.hertz == 0) {
+  if (!Sounding()) {
     SDL_PauseAudioDevice(s.audio, 1);
     return;
   }
   FeedTone();
   SDL_PauseAudioDevice(s.audio, 0);
+}
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  Voices& vs = voices;
+  count = std::min(count, voiceCapacity);
+  const bool wasSounding = Sounding();
+  for (int v = 0; v < voiceCapacity; ++v) {
+    Voice& o = vs.voice[v];
+    // A pitch the samples cannot carry stays silent.
+    bool heard = v < count && hertz[v] > 0 && hertz[v] < audioRate / 2 && loudness[v] > 0;
+    o.target = heard ? std::min(loudness[v], 1.0) : 0;
+    if (!heard) continue;
+    double turn = 6.283185307179586 * hertz[v] / audioRate;  // 2 pi f per sample
+    o.stepRe = std::cos(turn);
+    o.stepIm = std::sin(turn);
+    vs.active = std::max(vs.active, v + 1);
+  }
+  WindowState& s = windowState;
+  if (!s.open || wasSounding || !Sounding()) return;
+  // The first voices after silence: whatever a closed-off tone left queued goes.
+  if (s.audio != 0) SDL_ClearQueuedAudio(s.audio);
+  FeedTone();
+  if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 0);
 }
 
 void BackendDelay(int milliseconds) {
