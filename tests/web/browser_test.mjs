@@ -3,7 +3,7 @@
 // the canvas compared pixel for pixel and the screen-reader text line for line with the
 // replay's snapshots of the same session at the same point; the keys the page leaves to the
 // browser; the single file opened from disk; the page's words where the program cannot start;
-// and the animation's pace against the display's.
+// and the animation's pace against the display's, and its simulated time against the wall clock.
 //
 // node browser_test.mjs --web BUILD_WEB_DIR --replay TALVORIN_REPLAY --out OUTPUT_DIR
 import { chromium } from 'playwright-core';
@@ -553,6 +553,46 @@ async function CheckPacing(browser, baseUrl, results) {
   await handle.close();
 }
 
+// Simulated time per wall second in a light run, against 60 frames a second of "Display every"
+// steps of dt, whatever the browser's animation frames: read from the page's state at two
+// moments 3 s apart, with the animation frames counted over the same span.
+async function CheckSimulatedPace(browser, baseUrl, label, results) {
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  await page.keyboard.press('G');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  const Read = () => page.evaluate(() => {
+    window.Module._TalvorinPublishState();
+    return { wall: performance.now(), state: JSON.parse(window.Module.talvorinState) };
+  });
+  const first = await Read();
+  const given = await page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    let count = 0;
+    function Count() {
+      ++count;
+      if (performance.now() - start < 3000) requestAnimationFrame(Count);
+      else resolve(count / ((performance.now() - start) / 1000));
+    }
+    requestAnimationFrame(Count);
+  }));
+  const last = await Read();
+  await page.keyboard.press('Escape');
+  const { dt, displayEvery } = last.state;
+  const expected = 60 * displayEvery * dt;
+  const measured = (last.state.time - first.state.time) / ((last.wall - first.wall) / 1000);
+  const ratio = measured / expected;
+  const ok = Math.abs(ratio - 1) <= 0.1 && errors.length === 0;
+  results.push({ label: `pace ${label}`, ok,
+                 why: `${measured.toFixed(4)} simulated s per s, not ${expected.toFixed(4)}; ${errors.join('; ')}` });
+  console.log(`pace ${label}: ${given.toFixed(0)} animation frames/s, ${measured.toFixed(4)} simulated s per s ` +
+              `against ${expected.toFixed(4)} (60 x ${displayEvery} x ${dt}), ratio ${ratio.toFixed(3)}`);
+  await handle.close();
+  return given;
+}
+
 // A wait at the main menu naps until the user's input or the program's own next change: it
 // wakes a few times a second, not hundreds (as with naps of a few milliseconds).
 async function CheckIdleWakes(browser, baseUrl, results) {
@@ -989,16 +1029,23 @@ async function Main() {
   const server = await Serve(options.web, scriptFolder);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
   // Playwright starts it with a new empty profile of its own, and without the sandbox.
-  const browser = await chromium.launch({
-    executablePath: ChromiumPath(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  const browser = await chromium.launch({ executablePath: ChromiumPath(), headless: true, args });
+  // A display far faster than 60 Hz: animation frames as fast as the browser can give them.
+  const unlimited = await chromium.launch({
+    executablePath: ChromiumPath(), headless: true,
+    args: [...args, '--disable-gpu-vsync', '--disable-frame-rate-limit'],
   });
   const results = [];
   try {
     for (const session of sessions) await RunSession(browser, baseUrl, session, results);
     await CheckPacing(browser, baseUrl, results);
+    await CheckSimulatedPace(browser, baseUrl, 'at vsync', results);
+    await CheckSimulatedPace(unlimited, baseUrl, 'with the frame limit lifted', results).then((given) =>
+      // Only animation frames well above 60 a second try the case: at 72 a frame for each would
+      // be twice the tolerance off.
+      results.push({ label: 'frame limit lifted', ok: given >= 72, why: `${given.toFixed(0)} animation frames a second` }));
     await CheckIdleWakes(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
     await CheckBrowserKeys(browser, baseUrl, results);
@@ -1011,6 +1058,7 @@ async function Main() {
     await CheckSetUpLinks(browser, baseUrl, results);
     await CheckScriptTakeOver(browser, baseUrl, results);
   } finally {
+    await unlimited.close();
     await browser.close();
     server.close();
   }

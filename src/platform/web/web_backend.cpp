@@ -437,8 +437,13 @@ void BackendPageShown() {
   if (!s.open) return;
   PresentPage();
   WebReportFrame();
-  WebWaitForFrame();
-  s.lastYieldNs = NowNs();
+  // Animation frames until the slot: on a fast display each frame is composed more than once;
+  // on a slow one a frame already due starts at once, and the browser composes the latest.
+  const int64_t slot = NextFrameSlot(NowNs());
+  while (NowNs() < slot) {
+    WebWaitForFrame();
+    s.lastYieldNs = NowNs();
+  }
 }
 
 void BackendCursor(bool shown) {

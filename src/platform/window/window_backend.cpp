@@ -888,6 +888,8 @@ void BackendPageShown() {
     SleepUntil(target);
     c.anchorNs = target;
   }
+  // Presents follow the display; the frames, 60 a second, the core's clock.
+  SleepUntil(NextFrameSlot(NowNs()));
   BackendPumpEvents();
   c.returnedNs = NowNs();
 }
