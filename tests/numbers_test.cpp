@@ -20,6 +20,29 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
 
 TEST(Round, NaNGivesZero) { EXPECT_EQ(Round(std::nan("")), 0); }
 
+// Near zero Round takes a path of its own; on both sides of where it ends, and far beyond,
+// it gives what nearbyint gives.
+TEST(Round, IsNearbyintEverywhereInTheIntRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double edges[] = {0x1p30, 0x1p31 - 1, 0x1p52, 0.5, 1e-300, 0x1p-1074};
+  for (double edge : edges)
+    for (double sign : {1.0, -1.0})
+      for (double offset : {-1.5, -1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0, 1.5}) {
+        const double v = sign * (edge + offset);
+        for (double w : {v, std::nextafter(v, inf), std::nextafter(v, -inf)}) {
+          const double expected = std::nearbyint(w);
+          if (expected > std::numeric_limits<int>::max() ||
+              expected < std::numeric_limits<int>::min())
+            continue;
+          EXPECT_EQ(Round(w), static_cast<int>(expected)) << std::hexfloat << w;
+        }
+      }
+  EXPECT_EQ(Round(0.49999999999999994), 0);
+  EXPECT_EQ(Round(-0.0), 0);
+  EXPECT_EQ(Round(inf), std::numeric_limits<int>::max());
+  EXPECT_EQ(Round(-inf), std::numeric_limits<int>::min());
+}
+
 TEST(FormatReal, FixedPointPaddedOnTheLeft) {
   struct {
     double v;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-int Round(double v) {
+int RoundFar(double v) {
   if (std::isnan(v)) return 0;
   if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
