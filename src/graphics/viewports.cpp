@@ -118,12 +118,25 @@ static const ScaleFactors& FactorsFor(int vNum, int sNum) {
 }
 
 void WorldToScreen(double x, double y, int& px, int& py) {
+  PointType pixel;
+  WorldToScreenPoints(&x, &y, 1, &pixel);
+  px = pixel.x;
+  py = pixel.y;
+}
+
+void WorldToScreenPoints(const double* xs, const double* ys, int n, PointType* pixels) {
   CheckViewportNumber(settings.currentViewport);
   CheckScaleNumber(settings.currentScale);
   const ScaleFactors& f = FactorsFor(settings.currentViewport, settings.currentScale);
-  const WorldRange& s = f.range;
-  px = f.xFlat ? 0 : Round(f.fx * (ClampToRange(x, s.xMin, s.xMax) - s.xMin));
-  py = f.yFlat ? 0 : Round(f.fy * (s.yMax - ClampToRange(y, s.yMin, s.yMax)));
+  // In locals: a store of a pixel could otherwise alias the factors.
+  const bool xFlat = f.xFlat, yFlat = f.yFlat;
+  const double fx = f.fx, fy = f.fy;
+  const double xMin = f.range.xMin, xMax = f.range.xMax;
+  const double yMin = f.range.yMin, yMax = f.range.yMax;
+  for (int i = 0; i < n; ++i) {
+    pixels[i].x = xFlat ? 0 : Round(fx * (ClampToRange(xs[i], xMin, xMax) - xMin));
+    pixels[i].y = yFlat ? 0 : Round(fy * (yMax - ClampToRange(ys[i], yMin, yMax)));
+  }
 }
 
 void WorldLine(double x1, double y1, double x2, double y2) {
