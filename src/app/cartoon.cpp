@@ -27,19 +27,26 @@ void SetUpCartoon() {
   PutTitle(titleBelow, "metres");
 }
 
-static void DrawDisc(PointType centre, double r, int colour) {
+struct DiscRadii {
+  int x, y;
+};
+
+static DiscRadii RadiiOf(double r) {
   int xAsp, yAsp;
   GetAspectRatio(xAsp, yAsp);
+  return {static_cast<int>(std::trunc(r)), static_cast<int>(std::trunc(r * xAsp / yAsp))};
+}
+
+static void DrawDisc(PointType centre, DiscRadii radii, int colour) {
   SetColor(colour);
   SetFillStyle(solidFill, colour);
-  FillEllipse(centre.x, centre.y, static_cast<int>(std::trunc(r)),
-              static_cast<int>(std::trunc(r * xAsp / yAsp)));
+  FillEllipse(centre.x, centre.y, radii.x, radii.y);
 }
 
 void DrawMassDisc(double wx, double wy, double r, int colour) {
   PointType centre;
   WorldToScreenPoints(&wx, &wy, 1, &centre);
-  DrawDisc(centre, r, colour);
+  DrawDisc(centre, RadiiOf(r), colour);
 }
 
 static void PickOut(int atom) {
@@ -72,7 +79,8 @@ void DrawCartoon() {
   WorldToScreenPoints(model.x, model.y, right + 1, pixels);
   for (int i = 0; i < right; ++i) Line(pixels[i].x, pixels[i].y, pixels[i + 1].x, pixels[i + 1].y);
   // The left fixed end gets no disc, the right one does.
-  for (int i = 1; i <= right; ++i) DrawDisc(pixels[i], discRadius, massColour);
+  const DiscRadii radii = RadiiOf(discRadius);
+  for (int i = 1; i <= right; ++i) DrawDisc(pixels[i], radii, massColour);
   if (model.graphType == graphTime) {
     PickOut(model.atom1);
     PickOut(model.atom2);

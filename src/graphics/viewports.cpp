@@ -79,13 +79,11 @@ void SelectScale(int sNum) {
 }
 
 // A value out of a simulation that blew up still lands on the border, never in an integer
-// conversion of a value that is not finite.
+// conversion of a value that is not finite: NaN fails every comparison and takes the low
+// bound, an infinity the bound it points to. Reversed bounds give the low one throughout.
 static inline double ClampToRange(double v, double low, double high) {
-  if (std::isnan(v)) v = low;
-  if (std::isinf(v)) v = v > 0 ? high : low;
-  if (v > high) v = high;
-  if (v < low) v = low;
-  return v;
+  v = v > high ? high : v;
+  return v >= low ? v : low;
 }
 
 // Pixels per world unit of a scale in a viewport. Each scale keeps the factors of the last

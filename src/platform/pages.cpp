@@ -88,14 +88,62 @@ static bool AllBytesAre(const uint8_t* p, size_t n, uint8_t c) {
   return differ == 0;
 }
 
+// The bytes of a word that the first n pixels of a row take, for n of 0 to 8.
+static constexpr std::array<uint64_t, 9> FirstBytes() {
+  std::array<uint64_t, 9> masks{};
+  for (int n = 1; n <= 8; ++n) masks[n] = masks[n - 1] | uint64_t{0xFF} << (8 * (n - 1));
+  return masks;
+}
+static constexpr std::array<uint64_t, 9> firstBytes = FirstBytes();
+
+// n pixels of colour c from `from` on a page; when tracked, whether any was another colour. A
+// row of up to 16 pixels, as a disc's are, is two words with the bytes around it kept: a call
+// to memset costs more than it. The words stay within the pages.
+template <bool track>
+static inline bool FillRow(uint8_t* from, size_t n, uint8_t c) {
+  const uint8_t* const end = &pages.pixels[0][0][0] + sizeof pages.pixels;
+  if (n <= 16 && from + 16 <= end) {
+    const uint64_t colour = c * uint64_t{0x0101010101010101};
+    const uint64_t low = firstBytes[n < 8 ? n : 8], high = firstBytes[n > 8 ? n - 8 : 0];
+    uint64_t first, second;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&second, from + 8, 8);
+    bool changed = false;
+    if constexpr (track) changed = (((first ^ colour) & low) | ((second ^ colour) & high)) != 0;
+    first = (first & ~low) | (colour & low);
+    second = (second & ~high) | (colour & high);
+    std::memcpy(from, &first, 8);
+    std::memcpy(from + 8, &second, 8);
+    return changed;
+  }
+  bool changed = false;
+  if constexpr (track) changed = !AllBytesAre(from, n, c);
+  std::memset(from, c, n);
+  return changed;
+}
+
+static inline bool FillRow(uint8_t* from, size_t n, uint8_t c, bool track) {
+  return track ? FillRow<true>(from, n, c) : FillRow<false>(from, n, c);
+}
+
 // Screen coordinates on the screen, sx1 <= sx2. Whether pixels changed matters only for the
 // page on show, and only until the first one does.
 static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
   uint8_t* from = &pages.pixels[pages.active][sy][sx1];
   const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
-  if (pages.active == pages.visual && !pages.changed && !AllBytesAre(from, n, c))
-    pages.changed = true;
-  std::memset(from, c, n);
+  if (FillRow(from, n, c, pages.active == pages.visual && !pages.changed)) pages.changed = true;
+}
+
+// The rectangle from (sx1, sy1) to (sx2, sy2) of the screen, on the screen, sx1 <= sx2.
+static void ScreenRectangle(int sx1, int sy1, int sx2, int sy2, uint8_t c) {
+  if (sy1 > sy2) return;
+  uint8_t* from = &pages.pixels[pages.active][sy1][sx1];
+  const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
+  const bool onShow = pages.active == pages.visual;
+  bool known = !onShow || pages.changed;  // nothing more to find out
+  for (int sy = sy1; sy <= sy2; ++sy, from += screenWidth)
+    if (FillRow(from, n, c, !known)) known = true;
+  if (onShow) pages.changed = known;
 }
 
 // A row of pixels from x1 to x2 inclusive (x1 <= x2), drawing-area coordinates; clipped.
@@ -197,6 +245,22 @@ static void WalkLine(Plotter& plotter, int64_t x1, int64_t y1, int64_t x2, int64
   }
   int64_t minorStep = db < 0 ? -1 : 1;
   int64_t adb = std::llabs(db);
+  int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
+  int64_t bStep = minorStep * bStride;
+  // A line with both ends in the rectangle, as most are, is walked whole from its start.
+  const int64_t sx1 = plotter.originX + x1, sy1 = plotter.originY + y1;
+  const int64_t sx2 = plotter.originX + x2, sy2 = plotter.originY + y2;
+  if (std::min(sx1, sx2) >= plotter.clipLeft && std::max(sx1, sx2) <= plotter.clipRight &&
+      std::min(sy1, sy2) >= plotter.clipTop && std::max(sy1, sy2) <= plotter.clipBottom) {
+    const int64_t at = xMajor ? (plotter.originY + b1) * screenWidth + plotter.originX + a1
+                              : (plotter.originY + a1) * screenWidth + plotter.originX + b1;
+    if (plotter.track)
+      plotter.changed |= WalkSteps<true>(plotter.page, at, da + 1, aStride, bStep, da, 2 * adb,
+                                         2 * da, c);
+    else
+      WalkSteps<false>(plotter.page, at, da + 1, aStride, bStep, da, 2 * adb, 2 * da, c);
+    return;
+  }
   int64_t low = xMajor ? plotter.clipLeft - plotter.originX : plotter.clipTop - plotter.originY;
   int64_t high =
       xMajor ? plotter.clipRight - plotter.originX : plotter.clipBottom - plotter.originY;
@@ -226,10 +290,8 @@ static void WalkLine(Plotter& plotter, int64_t x1, int64_t y1, int64_t x2, int64
     q = static_cast<int64_t>(start / twoDa);
     r = static_cast<int64_t>(start % twoDa);
   }
-  int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
   int64_t at = (aOrigin + a1 + kFirst) * aStride + (bBase + minorStep * q) * bStride;
   int64_t steps = kLast - kFirst + 1;
-  int64_t bStep = minorStep * bStride;
   if (plotter.track)
     plotter.changed |= WalkSteps<true>(plotter.page, at, steps, aStride, bStep, r, 2 * adb,
                                        2 * da, c);
@@ -266,8 +328,8 @@ static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
   int64_t left = std::max<int64_t>(pages.areaLeft + x1, pages.clipLeft);
   int64_t right = std::min<int64_t>(pages.areaLeft + x2, pages.clipRight);
   if (left > right) return;
-  for (int64_t sy = top; sy <= bottom; ++sy)
-    ScreenSpan(static_cast<int>(left), static_cast<int>(right), static_cast<int>(sy), c);
+  ScreenRectangle(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                  static_cast<int>(bottom), c);
 }
 
 // ---- Start and settings ----------------------------------------------------------------
@@ -337,7 +399,7 @@ void ClearViewPort() {
   int top = static_cast<int>(std::max<int64_t>(pages.areaTop, 0));
   int bottom = static_cast<int>(std::min<int64_t>(pages.areaBottom, screenHeight - 1));
   if (left <= right)
-    for (int sy = top; sy <= bottom; ++sy) ScreenSpan(left, right, sy, 0);
+    ScreenRectangle(left, top, right, bottom, 0);
   EndDrawing();
   pages.x = 0;
   pages.y = 0;
@@ -403,6 +465,33 @@ static bool IsUprightRectangle(int pointCount, const PointType* p) {
          (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
 }
 
+// The fill and outline below in one pass down the rows, each side's pixel put with its row's
+// fill instead of by a walk down the side afterwards: the same pixels. Only off the page on
+// show, where nothing needs to know what the fill overwrote before the outline did.
+static void FramedRectangleInOnePass(int left, int top, int right, int bottom, uint8_t c,
+                                     uint8_t fill) {
+  const int64_t sLeft = pages.areaLeft + left, sRight = pages.areaLeft + right;
+  const int64_t sTop = pages.areaTop + top, sBottom = pages.areaTop + bottom;
+  const int64_t from = std::max<int64_t>(sLeft, pages.clipLeft);
+  const int64_t to = std::min<int64_t>(sRight, pages.clipRight);
+  if (from > to) return;
+  const int64_t inFrom = std::max<int64_t>(sLeft + 1, pages.clipLeft);
+  const int64_t inTo = std::min<int64_t>(sRight - 1, pages.clipRight);
+  const bool leftSide = sLeft >= pages.clipLeft, rightSide = sRight <= pages.clipRight;
+  const int64_t first = std::max<int64_t>(sTop, pages.clipTop);
+  const int64_t last = std::min<int64_t>(sBottom, pages.clipBottom);
+  for (int64_t sy = first; sy <= last; ++sy) {
+    uint8_t* row = pages.pixels[pages.active][sy];
+    if (sy == sTop || sy == sBottom) {
+      std::memset(row + from, c, static_cast<size_t>(to - from + 1));
+      continue;
+    }
+    if (inFrom <= inTo) FillRow(row + inFrom, static_cast<size_t>(inTo - inFrom + 1), fill, false);
+    if (leftSide) row[sLeft] = c;
+    if (rightSide) row[sRight] = c;
+  }
+}
+
 // What the scan-line fill below makes of such a rectangle, without its work for each row:
 // every row but the bottom one, from the left edge to the right one, then the outline.
 static void FillUprightRectangle(const PointType* p) {
@@ -411,8 +500,13 @@ static void FillUprightRectangle(const PointType* p) {
   const int right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
   const int top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
   const int bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
   uint8_t c = static_cast<uint8_t>(pages.color);
+  if (!DrawingOnShow()) {
+    FramedRectangleInOnePass(left, top, right, bottom, c, FillColour());
+    EndDrawing();
+    return;
+  }
+  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
   for (int i = 0; i < 4; ++i) DrawLine(p[i].x, p[i].y, p[(i + 1) % 4].x, p[(i + 1) % 4].y, c);
   EndDrawing();
 }
@@ -561,13 +655,20 @@ static void EllipseRows(int64_t x, int64_t y, int64_t halfWidth, int64_t dy, uin
 }
 
 // The walk's results for the ellipses of small radii, kept: the outline's points of one
-// quadrant and each row's half width (-1 for a row it missed), so that a disc drawn again and
-// again, as the string's masses are, is drawn without walking.
+// quadrant and each row's half width (-1 for a row it missed), and the rows again as offsets
+// from the centre pixel on a page, so that a disc drawn again and again, as the string's
+// masses are, is drawn without walking.
 constexpr int storedRadius = 31;
 constexpr int storedPoints = 2 * storedRadius + 2;  // a quadrant has at most a + b + 1
+struct EllipseRow {
+  int32_t offset;  // of the row's first pixel
+  int32_t n;
+};
 struct EllipseShape {
   int64_t a = 0, b = 0;  // 0 for an entry not yet worked out
   int16_t halfWidth[storedRadius + 1];
+  int rowCount;
+  EllipseRow rows[2 * storedRadius + 1];
   int pointCount;
   int8_t px[storedPoints], py[storedPoints];
 };
@@ -589,6 +690,11 @@ static const EllipseShape& StoredEllipse(int64_t a, int64_t b) {
     s.py[s.pointCount] = static_cast<int8_t>(py);
     ++s.pointCount;
   }
+  s.rowCount = 0;
+  for (int dy = -static_cast<int>(b); dy <= b; ++dy) {
+    const int h = s.halfWidth[std::abs(dy)];
+    if (h >= 0) s.rows[s.rowCount++] = {dy * screenWidth - h, 2 * h + 1};
+  }
   return s;
 }
 
@@ -601,29 +707,21 @@ static void PlotEllipsePoint(Plotter& plotter, int64_t sx, int64_t sy, int64_t p
 }
 
 // A stored ellipse wholly within the clip rectangle, around the pixel at `centre`.
-static void DrawUnclippedEllipse(const EllipseShape& shape, uint8_t* centre, uint8_t c,
+template <bool track>
+static bool DrawUnclippedEllipse(const EllipseShape& shape, uint8_t* centre, uint8_t c,
                                  uint8_t fill) {
-  const bool track = DrawingOnShow() && !pages.changed;
   bool changed = false;
-  for (int64_t dy = 0; dy <= shape.b; ++dy) {
-    const int64_t h = shape.halfWidth[dy];
-    if (h < 0) continue;
-    for (int64_t row : {dy, -dy}) {
-      uint8_t* from = centre + row * screenWidth - h;
-      if (track) changed |= !AllBytesAre(from, 2 * h + 1, fill);
-      std::memset(from, fill, 2 * h + 1);
-      if (dy == 0) break;
-    }
-  }
+  for (int i = 0; i < shape.rowCount; ++i)
+    changed |= FillRow<track>(centre + shape.rows[i].offset, shape.rows[i].n, fill);
   if (c != fill)
     for (int i = 0; i < shape.pointCount; ++i) {
       const int64_t px = shape.px[i], py = shape.py[i] * int64_t{screenWidth};
       for (uint8_t* p : {centre + py + px, centre + py - px, centre - py + px, centre - py - px}) {
-        if (track) changed |= *p != c;
+        if constexpr (track) changed |= *p != c;
         *p = c;
       }
     }
-  pages.changed |= changed;
+  return changed;
 }
 
 // Radii beyond the classic library's 16-bit range are taken as its largest value. A radius of
@@ -647,7 +745,11 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
     const int64_t sx = pages.areaLeft + cx, sy = pages.areaTop + cy;
     if (sx - a >= pages.clipLeft && sx + a <= pages.clipRight && sy - b >= pages.clipTop &&
         sy + b <= pages.clipBottom) {
-      DrawUnclippedEllipse(shape, &pages.pixels[pages.active][sy][sx], c, fill);
+      uint8_t* centre = &pages.pixels[pages.active][sy][sx];
+      if (DrawingOnShow() && !pages.changed)
+        pages.changed = DrawUnclippedEllipse<true>(shape, centre, c, fill);
+      else
+        DrawUnclippedEllipse<false>(shape, centre, c, fill);
       EndDrawing();
       return;
     }
