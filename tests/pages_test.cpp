@@ -268,6 +268,36 @@ TEST_F(Pages, FilledEllipsesAreThePixelsOfTheirWalkWhereverTheyLie) {
   }
 }
 
+// Off the page on show a framed rectangle takes a pass of its own; it puts the pixels that
+// the fill and the outline after it put on the page on show.
+TEST_F(Pages, UprightRectanglesFillAlikeOnAndOffThePageOnShow) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> corner(-120, 760), size(-3, 300);
+  for (int round = 0; round < 60; ++round) {
+    StartReplayGraphics();
+    const int left = corner(random), top = corner(random) / 2;
+    const bool clip = round % 4 != 0;
+    const int right = left + std::abs(size(random)), bottom = top + std::abs(size(random)) / 2;
+    for (int page : {0, 1}) {
+      std::mt19937_64 shapes(round);
+      SetActivePage(page);
+      SetViewPort(left, top, right, bottom, clip);
+      for (int i = 0; i < 12; ++i) {
+        const int x1 = corner(shapes) - left, y1 = corner(shapes) / 2 - top;
+        const int x2 = x1 + size(shapes), y2 = y1 + size(shapes) / 2;
+        SetColor(1 + i % 15);
+        SetFillStyle(i % 5 == 4 ? emptyFill : solidFill, (i * 7) % 16);
+        const PointType upright[4] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+        const PointType level[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        FillPoly(4, i % 2 ? upright : level);
+      }
+    }
+    for (int y = 0; y < screenHeight; ++y)
+      ASSERT_EQ(std::memcmp(PageRow(0, y), PageRow(1, y), screenWidth), 0)
+          << "row " << y << " of round " << round;
+  }
+}
+
 TEST_F(Pages, FarOffShapesAreClippedWithoutHarm) {
   SetViewPort(0, 0, 639, 349, false);
   Line(-2000000000, 5, 2000000000, 5);
