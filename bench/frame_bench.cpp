@@ -5,10 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
+#include "app/cartoon.h"
+#include "app/integrators.h"
 #include "app/run_animation.h"
+#include "app/run_layout.h"
 #include "app/run_start.h"
 #include "app/string_model.h"
+#include "app/time_graphs.h"
+#include "graphics/viewports.h"
 #include "platform/platform.h"
 
 namespace {
@@ -62,6 +68,47 @@ void BM_BusyRunFrame(benchmark::State& state) {
             static_cast<int16_t>(state.range(1)), 1000);
 }
 BENCHMARK(BM_BusyRunFrame)
+    ->ArgNames({"N", "displayEvery"})
+    ->ArgsProduct({{20, 50}, {100, 1000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// What a frame draws, without its steps: the states of `frames` frames of a run are worked
+// out first, then drawn in turn as the run loop draws them, each recording its sample.
+void DrawFrames(benchmark::State& state, int16_t N, int16_t displayEvery, int frames) {
+  StartRun(N, 2, displayEvery);
+  std::vector<StringModel> states;
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < model.displayEvery; ++i) {
+      model.time += model.dt;
+      Step();
+    }
+    states.push_back(model);
+    RecordSample();
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    model = states[next];
+    next = next + 1 == states.size() ? 0 : next + 1;
+    RecordSample();
+    DrawCartoon();
+    DrawGraphPanel();
+    SelectViewport(cartoonViewport);
+    FlipPages();
+  }
+  benchmark::DoNotOptimize(PagePixel(0, 320, 300));
+  ResetPages();
+}
+
+// The default run's first 40 frames, drawn.
+void BM_DefaultRunDrawing(benchmark::State& state) { DrawFrames(state, 20, 10, 40); }
+BENCHMARK(BM_DefaultRunDrawing)->Unit(benchmark::kMicrosecond);
+
+// Busy runs' frames, drawn: their graphs' traces swept across and started again.
+void BM_BusyRunDrawing(benchmark::State& state) {
+  DrawFrames(state, static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)),
+             1000);
+}
+BENCHMARK(BM_BusyRunDrawing)
     ->ArgNames({"N", "displayEvery"})
     ->ArgsProduct({{20, 50}, {100, 1000}})
     ->Unit(benchmark::kMicrosecond);
