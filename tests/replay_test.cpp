@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -113,6 +114,12 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key a\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse now", "line 1: nomouse takes nothing after it"},
+      {"set", "line 1: set needs a NAME and a VALUE"},
+      {"set N", "line 1: set needs a NAME and a VALUE"},
+      {"set N 5\nkey a\nset m 1", "line 3: set belongs before the script's first step"},
+      {"set N 1\x01", "line 1: set holds a character that is not printable at column 8"},
+      // The program takes the names; with no program behind the replay there is none.
+      {"nomouse\nset N 5", "line 2: this program takes no set-ups"},
       // Offending text is quoted escaped, and cut.
       {"bo\x01gus\x7f", "line 1: unknown directive 'bo\\u0001gus\\u007f'"},
       {"key a\n\xef\xbb\xbfkey b", "line 2: unknown directive '\\u00ef\\u00bb\\u00bfkey'"},
@@ -133,6 +140,25 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
 TEST_F(Replay, CommentsBlankLinesLeadingBlanksAndCarriageReturnsAreAccepted) {
   ASSERT_TRUE(Load("# start\r\n\r\n \t\n   # indented comment\n  key #\r\nkey Esc\r\n"));
   EXPECT_EQ(ReadCodes(2), (std::vector<int>{'#', 27}));
+}
+
+// The value is the rest of the line, as a field holds what is typed into it, blanks within it
+// kept; set lines take no poll of their own.
+TEST_F(Replay, ASetLineGivesItsNameAndTheRestOfTheLine) {
+  ParsedScript script;
+  std::string error;
+  ASSERT_TRUE(ReadScriptText("nomouse\n  set N  1 000  \r\n# a comment\nset dt 0,05\nkey a\n",
+                             ScriptOutputs{}, script, error))
+      << error;
+  ASSERT_EQ(script.setUps.size(), 2u);
+  EXPECT_EQ(script.setUps[0].line, 2);
+  EXPECT_EQ(script.setUps[0].name, "N");
+  EXPECT_EQ(script.setUps[0].value, "1 000");
+  EXPECT_EQ(script.setUps[1].line, 4);
+  EXPECT_EQ(script.setUps[1].name, "dt");
+  EXPECT_EQ(script.setUps[1].value, "0,05");
+  EXPECT_TRUE(script.noMouse);
+  EXPECT_EQ(script.steps.size(), 1u);
 }
 
 TEST_F(Replay, KeyNamesGiveThePcKeyCodes) {
@@ -664,4 +690,47 @@ TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
   EXPECT_EQ(pipeCode, 0) << pipeErrors;
   EXPECT_EQ(pipeErrors, "script ended\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
+}
+
+// --help and --version are answered, not taken for scripts; a wrong command line names what
+// is wrong in one line before the usage.
+TEST_F(Replay, TheExecutableAnswersHelpAndVersionAndNamesAWrongArgument) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir);
+  auto run = [&dir](const std::string& arguments) {
+    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + arguments + " >" +
+                                (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
+                                " </dev/null";
+    int status = std::system(command.c_str());
+    return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                           ReadTextFile((dir / "out.txt").string()),
+                           ReadTextFile((dir / "err.txt").string()));
+  };
+  auto [helpCode, help, helpErrors] = run("--help");
+  EXPECT_EQ(helpCode, 0) << helpErrors;
+  for (const char* word : {"usage: talvorin-replay SCRIPT [OUTDIR]", "snap FILE", "dump FILE", "idle N"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  auto [versionCode, version, versionErrors] = run("--version");
+  EXPECT_EQ(versionCode, 0) << versionErrors;
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1),
+            std::string("talvorin-replay ") + TALVORIN_VERSION + "\n");
+  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
+
+  const struct {
+    const char* arguments;
+    const char* said;
+  } wrong[] = {
+      {"", "no script given"},
+      {"--bogus", "unknown option '--bogus'"},
+      {"s.txt --help", "unknown option '--help'"},
+      {"a b c", "unexpected argument 'c'"},
+  };
+  for (const auto& w : wrong) {
+    auto [code, out, err] = run(w.arguments);
+    EXPECT_EQ(code, 2) << w.arguments;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, std::string("talvorin-replay: ") + w.said +
+                       "\nusage: talvorin-replay SCRIPT [OUTDIR]\n"
+                       "       talvorin-replay --help | --version\n");
+  }
 }
