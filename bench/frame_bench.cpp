@@ -114,8 +114,11 @@ BENCHMARK(BM_BusyRunDrawing)
     ->Unit(benchmark::kMicrosecond);
 
 // The least any frame that repaints the screen costs: one page cleared and copied to another.
+// Both start on a cache line, as the pages do, so that the figure does not hang on where a
+// build happens to place them.
 void BM_ClearPlusCopyOfAPage(benchmark::State& state) {
-  static uint8_t drawn[350][640], shown[350][640];
+  alignas(64) static uint8_t drawn[350][640];
+  alignas(64) static uint8_t shown[350][640];
   for (auto _ : state) {
     std::memset(drawn, 0, sizeof drawn);
     benchmark::ClobberMemory();

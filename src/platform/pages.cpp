@@ -15,7 +15,8 @@ static const uint8_t glyphs[256][8] = {
 #include "font8x8_glyphs.inc"
 };
 
-struct PageState {
+// On a cache line, so that every row of a page starts on one.
+struct alignas(64) PageState {
   uint8_t pixels[pageCount][screenHeight][screenWidth];
   // Drawing goes only to the active page, so a page never made active still holds the zeros
   // the program started with; clearing it would only bring its memory in for nothing, a
