@@ -120,7 +120,7 @@ awk -v old="$old" '
           n = (k == 1 ? "BM_BusyRunFrame" : "BM_BusyRunDrawing") "/N:" Ns[i] "/displayEvery:" e
           line(substr(n, 4), t("new", n), t("old", n), "none")
         }
-    print "The window's present of a whole page, this tree / " old ":"
+    print "Presenting a whole page in the window, this tree / " old ":"
     n = "BM_PresentWholePage"
     line(substr(n, 4), t("new", n), t("old", n), "none")
     print "Drawing primitives, this tree / " old ":"
