@@ -49,8 +49,9 @@ void DrawMassDisc(double wx, double wy, double r, int colour) {
   DrawDisc(centre, RadiiOf(r), colour);
 }
 
-static void PickOut(int atom) {
-  if (1 <= atom && atom <= model.N)
+// A mass whose quantity is traced; the energy and its drift are the whole string's.
+static void PickOut(int atom, int type) {
+  if (1 <= atom && atom <= model.N && !OfTheWholeString(type))
     DrawMassDisc(model.x[atom], model.y[atom], discRadius, tracedColour);
 }
 
@@ -81,8 +82,8 @@ void DrawCartoon() {
   // The left fixed end gets no disc, the right one does.
   const DiscRadii radii = RadiiOf(discRadius);
   for (int i = 1; i <= right; ++i) DrawDisc(pixels[i], radii, massColour);
-  if (model.graphType == graphTime) {
-    PickOut(model.atom1);
-    PickOut(model.atom2);
+  if (model.graphType == graphTime || model.graphType == graphPhase) {
+    PickOut(model.atom1, model.type1);
+    PickOut(model.atom2, model.type2);
   }
 }
