@@ -92,15 +92,23 @@ struct Area {
   bool clip;
 };
 
+// The rectangle that drawing in the area is clipped to, in screen coordinates.
+struct Clip {
+  int64_t left, top, right, bottom;
+};
+
+Clip ClipOf(const Area& area) {
+  if (!area.clip) return {0, 0, screenWidth - 1, screenHeight - 1};
+  return {std::clamp(area.left, 0, screenWidth), std::clamp(area.top, 0, screenHeight),
+          std::clamp(area.right, -1, screenWidth - 1),
+          std::clamp(area.bottom, -1, screenHeight - 1)};
+}
+
 // The line walk as it was first written: every step within the clip rectangle's span of the
 // major axis, and each of their pixels tested against the rectangle's other span.
 void ReferenceLine(std::vector<uint8_t>& page, const Area& area, int64_t x1, int64_t y1,
                    int64_t x2, int64_t y2, uint8_t c) {
-  const int64_t clipLeft = area.clip ? std::clamp(area.left, 0, screenWidth) : 0;
-  const int64_t clipTop = area.clip ? std::clamp(area.top, 0, screenHeight) : 0;
-  const int64_t clipRight = area.clip ? std::clamp(area.right, -1, screenWidth - 1) : screenWidth - 1;
-  const int64_t clipBottom =
-      area.clip ? std::clamp(area.bottom, -1, screenHeight - 1) : screenHeight - 1;
+  const auto [clipLeft, clipTop, clipRight, clipBottom] = ClipOf(area);
   int64_t dx = x2 - x1, dy = y2 - y1;
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
@@ -185,11 +193,7 @@ void ReferenceEllipse(std::vector<uint8_t>& page, const Area& area, int64_t cx, 
     ReferenceLine(page, area, cx - a, cy - b, cx + a, cy + b, c);
     return;
   }
-  const int64_t clipLeft = area.clip ? std::clamp(area.left, 0, screenWidth) : 0;
-  const int64_t clipTop = area.clip ? std::clamp(area.top, 0, screenHeight) : 0;
-  const int64_t clipRight = area.clip ? std::clamp(area.right, -1, screenWidth - 1) : screenWidth - 1;
-  const int64_t clipBottom =
-      area.clip ? std::clamp(area.bottom, -1, screenHeight - 1) : screenHeight - 1;
+  const auto [clipLeft, clipTop, clipRight, clipBottom] = ClipOf(area);
   auto plot = [&](int64_t x, int64_t y, uint8_t colour) {
     const int64_t sx = area.left + x, sy = area.top + y;
     if (sx >= clipLeft && sx <= clipRight && sy >= clipTop && sy <= clipBottom)

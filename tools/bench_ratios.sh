@@ -76,7 +76,8 @@ for ((r = 1; r <= rounds; ++r)); do
     window=build/bench/talvorin_window_bench
     [ "$side" = old ] && window=$(find "$work/build" -name talvorin_window_bench -type f | head -1)
     "${display[@]}" "$window" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
-      awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
+      awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' \
+        >>"$results"
   done
 done
 
