@@ -488,8 +488,10 @@ static void FramedRectangleInOnePass(int left, int top, int right, int bottom, u
   const bool leftSide = sLeft >= pages.clipLeft, rightSide = sRight <= pages.clipRight;
   const int64_t first = std::max<int64_t>(sTop, pages.clipTop);
   const int64_t last = std::min<int64_t>(sBottom, pages.clipBottom);
+  // Read once: after each call to memset, pages.active would be read again.
+  uint8_t* const page = &pages.pixels[pages.active][0][0];
   for (int64_t sy = first; sy <= last; ++sy) {
-    uint8_t* row = pages.pixels[pages.active][sy];
+    uint8_t* row = page + sy * screenWidth;
     if (sy == sTop || sy == sBottom) {
       std::memset(row + from, c, static_cast<size_t>(to - from + 1));
       continue;
