@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/letterbox.h"
 #include "platform/pc_keys.h"
+#include "platform/window/palette_rows.h"
 #include "platform/window/window_keys.h"
 #include "test_support.h"
 
@@ -179,6 +182,36 @@ TEST(WindowLetterbox, CentresTheLargest4By3Rectangle) {
     EXPECT_EQ(r.y, row.expected.y);
     EXPECT_EQ(r.w, row.expected.w);
     EXPECT_EQ(r.h, row.expected.h);
+  }
+}
+
+// Every width a window can have, from a few pixels to wider than a screen, each pixel the
+// palette word of the column the letterbox shows there; by byte shuffles where the processor
+// has them, and without.
+TEST(WindowPicture, RowsBecomeThePaletteWordsOfTheColumnsShown) {
+  std::mt19937 random(8);
+  uint32_t colours[16];
+  for (uint32_t& c : colours) c = static_cast<uint32_t>(random());
+  std::vector<uint8_t> row(screenWidth);
+  for (int width : {1, 15, 16, 17, 100, 319, 320, 639, 640, 641, 700, 853, 960, 1279, 1280,
+                    1440, 1919, 2560, 3841}) {
+    RowScaling scaling;
+    LayOutRowScaling(scaling, width, screenWidth);
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(scaling.sourceX[x], ScreenPixelAt(x, width, screenWidth)) << width;
+    for (int shuffled : {1, 0}) {
+      if (!shuffled) scaling.shuffled = false;
+      for (int round = 0; round < 4; ++round) {
+        // Colour numbers of every value a byte can hold: only the low four bits count.
+        for (uint8_t& c : row) c = static_cast<uint8_t>(round == 0 ? random() & 15 : random());
+        std::vector<uint32_t> out(width + 1, 0xDEADBEEF);
+        ConvertRow32(row.data(), scaling, colours, out.data());
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(out[x], colours[row[ScreenPixelAt(x, width, screenWidth)] & 15])
+              << "pixel " << x << " of " << width << (shuffled ? "" : " without shuffles");
+        EXPECT_EQ(out[width], 0xDEADBEEF) << width;
+      }
+    }
   }
 }
 
