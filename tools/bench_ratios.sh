@@ -2,7 +2,7 @@
 # Measures this tree against an earlier commit in one run and prints the ratios the
 # performance goals are stated in. The earlier commit is built in build/bench_old with this
 # tree's frame and page benchmarks; the integration steps are measured against the reference
-# steps kept in bench/reference_steps.h. Rounds alternate between the two programs and the
+# steps kept in tests/support/reference_steps.h. Rounds alternate between the two programs and the
 # least time of each benchmark is kept, so that other load on the machine counts as little as
 # it can.
 #
