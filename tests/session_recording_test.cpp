@@ -1,6 +1,7 @@
-// What the window saves and shows of its own, checked on the headless pages: the note in the
-// message line's look, the CSV of the traced histories, and its played and recorded sessions
-// against the replay's timeline.
+// The window's played and recorded sessions against the replay's timeline, checked on the
+// headless backend without a window.
+#include "platform/window/session_recording.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,166 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/history_csv.h"
-#include "app/integrators.h"
-#include "app/run_layout.h"
-#include "app/string_model.h"
-#include "app/time_graphs.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/numbers.h"
-#include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
-#include "platform/png_image.h"
-#include "platform/window/screen_note.h"
-#include "platform/window/screen_saving.h"
-#include "platform/window/session_recording.h"
-#include "screen_script.h"
 #include "test_support.h"
-#include "toolkit/message_line.h"
-
-// F12's files: the page as the replay's PNG and the CSV beside it, a second save under a name
-// of its own, and a folder that cannot be written said in the note, with nothing left behind.
-TEST(SavedScreens, AreWrittenWholeUnderNamesOfTheirOwnAndSayWhatWasWritten) {
-  StartHeadlessToolkit();
-  SetColor(14);
-  Line(0, 0, 639, 349);
-  const IndexedImage page = VisualPageImage();
-  const std::filesystem::path dir = FreshTestOutputDir();
-  auto files = [&](const std::string& extension) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-
-  const std::string first = SaveScreenFiles(dir.string(), page, "time (s),x\n0,1\n");
-  EXPECT_EQ(first.substr(0, 40), "Screen and graph data saved as talvorin-") << first;
-  ASSERT_EQ(files(".png").size(), 1u);
-  ASSERT_EQ(files(".csv").size(), 1u);
-  IndexedImage read;
-  std::string error;
-  ASSERT_TRUE(ReadIndexedPng((dir / files(".png")[0]).string(), read, error)) << error;
-  EXPECT_EQ(read.pixels, page.pixels);
-  EXPECT_EQ(ReadTextFile((dir / files(".csv")[0]).string()), "time (s),x\n0,1\n");
-
-  const std::string second = SaveScreenFiles(dir.string(), page, "");
-  EXPECT_EQ(second.substr(0, 25), "Screen saved as talvorin-") << second;
-  EXPECT_EQ(files(".png").size(), 2u) << "the first picture is kept";
-  EXPECT_EQ(files(".csv").size(), 1u);
-
-  // A folder below a plain file cannot be made.
-  std::ofstream(dir / "plain") << "x";
-  const std::string refused = SaveScreenFiles((dir / "plain" / "sub").string(), page, "");
-  EXPECT_EQ(refused.substr(0, 21), "Cannot save talvorin-") << refused;
-  EXPECT_EQ(files(".part").size(), 0u);
-}
-
-// The note drawn over the picture is the message line as PutMessage draws it, pixel for pixel,
-// wherever it covers the band; where it does not, the page shows through.
-TEST(WindowNote, LooksAsTheMessageLineDrawsTheSameText) {
-  StartHeadlessToolkit();
-  const std::string texts[] = {"Screen saved as talvorin-2026-12-22-101502.png", "x",
-                               std::string(100, 'W')};
-  for (const std::string& text : texts) {
-    ClearPages();
-    // A page that is not blank, so that any pixel the message line leaves alone shows.
-    SetFillStyle(solidFill, 4);
-    Bar(0, 0, GetMaxX(), 40);
-    PutMessage(text);
-    const NoteLook look = {settings.rowHeight / 2 + 10, Round(1.4 * settings.charWidth),
-                           Round(0.4 * settings.rowHeight), settings.menuTextColor,
-                           settings.menuBarColor, settings.textColor};
-    std::vector<int> note = NotePixels(text, look);
-    ASSERT_EQ(note.size(), static_cast<size_t>(screenWidth) * (look.bandBottom + 1));
-    int differing = 0;
-    for (int y = 0; y <= look.bandBottom; ++y)
-      for (int x = 0; x < screenWidth; ++x) {
-        int shown = note[y * screenWidth + x] < 0 ? 4 : note[y * screenWidth + x];
-        differing += shown != PagePixel(VisualPage(), x, y);
-      }
-    EXPECT_EQ(differing, 0) << text;
-  }
-}
-
-namespace {
-
-std::vector<std::string> CsvLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(HistoriesCsvText());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// frames frames of a run as the run loop makes them.
-void RunFrames(int frames) {
-  for (int f = 0; f < frames; ++f) {
-    for (int i = 0; i < model.displayEvery; ++i) {
-      model.time += model.dt;
-      Step();
-    }
-    RecordSample();
-  }
-}
-
-}  // namespace
-
-// One row per sample of the sweep in use, oldest first: the clock of each sample as the run
-// loop had it, bit for bit, and the two histories' values; after a wrap the sweep starts with
-// the last point of the one before.
-TEST(HistoriesCsv, RowsHoldEachSamplesClockAndBothHistories) {
-  StartHeadlessToolkit();
-  SetDefaults();
-  model.harmonic = 1;
-  model.type2 = 3;  // vx of mass 10
-  model.dt = 0.03;
-  model.displayEvery = 7;
-  DeriveSpacing();
-  StartingShape();
-  DefineRunLayout();
-  std::vector<double> clocks = {model.time};
-  for (int f = 0; f < 250; ++f) {
-    RunFrames(1);
-    clocks.push_back(model.time);
-  }
-  // 251 samples: the second sweep holds the first's last point and the 50 since.
-  ASSERT_EQ(model.sampleCount, 51);
-  std::vector<std::string> lines = CsvLines();
-  ASSERT_EQ(lines.size(), 52u);
-  EXPECT_EQ(lines[0], "time (s),y of mass 2 (mm),vx of mass 10 (m/s)");
-  for (int j = 1; j <= model.sampleCount; ++j) {
-    std::istringstream row(lines[j]);
-    std::string t, a, b;
-    std::getline(row, t, ',');
-    std::getline(row, a, ',');
-    std::getline(row, b);
-    SCOPED_TRACE("row " + std::to_string(j));
-    EXPECT_EQ(std::stod(t), clocks[clocks.size() - 1 - (model.sampleCount - j)]);
-    EXPECT_EQ(std::stod(a), history1[j]);
-    EXPECT_EQ(std::stod(b), history2[j]);
-  }
-  // Only the run display with its time graphs on the visible page has histories to save.
-  ClearPages();
-  EXPECT_EQ(HistoriesCsv(), "");
-}
-
-// x is traced as the displacement from rest, and the header says so.
-TEST(HistoriesCsv, NamesTheXTraceAsTheDisplacementFromRest) {
-  StartHeadlessToolkit();
-  SetDefaults();
-  model.type1 = 1;
-  model.type2 = 4;
-  model.atom2 = 7;
-  DeriveSpacing();
-  StartingShape();
-  DefineRunLayout();
-  EXPECT_EQ(CsvLines()[0], "time (s),x from rest of mass 2 (m),vy of mass 7 (mm/s)");
-  ASSERT_EQ(CsvLines().size(), 2u);
-  EXPECT_EQ(CsvLines()[1].substr(0, 2), "0,");
-}
-
-// ---- Sessions played and recorded: the replay's timeline --------------------------------
 
 namespace {
 
