@@ -15,6 +15,7 @@
 #include "platform/letterbox.h"
 #include "platform/palette.h"
 #include "platform/png_image.h"
+#include "replay_run.h"
 #include "xvfb_session.h"
 
 namespace fs = std::filesystem;
@@ -140,10 +141,8 @@ class WindowUnderXvfb : public testing::Test {
 
   // The replay's pictures of the same session, to compare the window with.
   void Replay(const std::string& script) {
-    std::ofstream((dir / "script.txt").string()) << script;
-    std::string command = std::string("'") + REPLAY_EXECUTABLE + "' '" +
-                          (dir / "script.txt").string() + "' '" + dir.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ReplayRun run = RunReplay(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
   }
 
   fs::path dir;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"
 #include "xvfb_session.h"
@@ -130,11 +131,7 @@ TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScre
   EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()), "");
 
   std::ofstream(dir / "session.txt", std::ios::app) << "snap replay.png\ndump replay.json\n";
-  int status = -1;
-  Shell(std::string(REPLAY_EXECUTABLE) + " " + (dir / "session.txt").string() + " " +
-          dir.string() + " 2>/dev/null",
-      &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunReplayOn((dir / "session.txt").string(), dir).exitCode, 0);
   const std::string dump = ReadTextFile((dir / "window.json").string());
   ASSERT_NE(dump, "");
   EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);

@@ -1,0 +1,21 @@
+// The replay program run on a script, as a shell would run it: for the tests of whole sessions
+// and of the program's own command line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct ReplayRun {
+  int exitCode = -1;   // -1 when it did not end by itself
+  std::string out;     // standard output
+  std::string errors;  // standard error
+};
+
+// The replay on the script at scriptPath, writing its files into folder, which is made if
+// missing; standard input is the text given, through a pipe, and nothing otherwise. What it
+// writes to standard output and error stays in folder as out.txt and err.txt.
+ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path& folder,
+                      const std::string* input = nullptr);
+
+// The same with the script written to folder/script.txt first.
+ReplayRun RunReplay(const std::filesystem::path& folder, const std::string& script);
