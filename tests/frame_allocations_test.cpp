@@ -11,6 +11,7 @@
 #include "app/run_animation.h"
 #include "app/run_start.h"
 #include "app/string_model.h"
+#include "fresh_start.h"
 #include "test_support.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
+#include "png_reading.h"
 #include "test_support.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "replay_run.h"
 #include "test_support.h"
 

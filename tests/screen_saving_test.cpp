@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/png_image.h"
+#include "png_reading.h"
 #include "screen_script.h"
 #include "test_support.h"
 

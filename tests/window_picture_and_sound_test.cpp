@@ -15,6 +15,7 @@
 #include "platform/letterbox.h"
 #include "platform/palette.h"
 #include "platform/png_image.h"
+#include "png_reading.h"
 #include "replay_run.h"
 #include "xvfb_session.h"
 

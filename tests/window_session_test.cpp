@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "png_reading.h"
 #include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"

@@ -2,9 +2,9 @@
 # Measures this tree against an earlier commit in one run and prints the ratios the
 # performance goals are stated in. The earlier commit is built in build/bench_old with this
 # tree's frame and page benchmarks; the integration steps are measured against the reference
-# steps kept in tests/support/reference_steps.h. Rounds alternate between the two programs and the
-# least time of each benchmark is kept, so that other load on the machine counts as little as
-# it can.
+# steps kept in tests/support/reference_steps.h. Rounds alternate between the two programs and
+# the least time of each benchmark is kept, so that other load on the machine counts as little
+# as it can.
 #
 #   tools/bench_ratios.sh OLD_COMMIT [ROUNDS]
 set -euo pipefail
@@ -19,7 +19,13 @@ rm -rf "$work/src"
 mkdir -p "$work/src"
 git archive "$old" | tar -x -C "$work/src"
 rm -f "$work/src/bench/"*.cpp
-cp bench/frame_bench.cpp bench/pages_bench.cpp "$work/src/bench/"
+cp bench/frame_bench.cpp bench/pages_bench.cpp tests/support/fresh_start.h "$work/src/bench/"
+# The run display started outside a session: this tree's, for commits that kept none of their
+# own beside the program's files or the tests'.
+if ! grep -qs "void OpenToolkitAfresh" "$work/src/src/app/run_start.h" \
+       "$work/src/tests/support/fresh_start.h"; then
+  cp tests/support/fresh_start.cpp "$work/src/bench/"
+fi
 # Commits from before the run loop's frame had a function of its own: the same frame, for the
 # benchmark to call.
 if ! grep -q "bool RunFrame" "$work/src/src/app/run_animation.h"; then

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon SIZE FILE.png\n");
     return 2;
   }
-  OpenToolkitAfresh();
+  settings.graphDriver = vgaDriver;
+  settings.graphMode = vgaMedMode;
+  OpenGraphics();
   StartUpValues();
   model.N = 7;
   model.amplitude = 1.3;

@@ -15,7 +15,5 @@ struct IndexedImage {
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& error);
 // The same file's bytes in memory, for a caller that writes them itself.
 bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error);
-// Reads an indexed PNG written as above; false with a reason otherwise.
-bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
 // The visual page as it is shown.
 IndexedImage VisualPageImage();
