@@ -12,6 +12,7 @@
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
 #include "test_support.h"
+#include "toolkit/toolkit_startup.h"
 
 TEST(OpenGraphics, PutsTheToolkitIntoItsInitialState) {
   StartHeadlessToolkit();  // opens the graphics screen as the program does
@@ -175,7 +176,7 @@ TEST(OpenGraphicsDeathTest, ALibraryThatDoesNotStartIsReportedOnTheTextScreen) {
         std::string error;
         LoadReplayScriptText("dump graphics_error.json\nkey x\n", dir.string(), error);
         if (std::freopen(text.c_str(), "w", stdout) == nullptr) std::exit(2);
-        OpenGraphics();
+        OpenToolkit();
         std::exit(3);
       },
       testing::ExitedWithCode(0), "");

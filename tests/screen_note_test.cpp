@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_startup.h"
-#include "graphics/numbers.h"
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "test_support.h"
@@ -25,13 +23,11 @@ TEST(WindowNote, LooksAsTheMessageLineDrawsTheSameText) {
     SetFillStyle(solidFill, 4);
     Bar(0, 0, GetMaxX(), 40);
     PutMessage(text);
-    const NoteLook look = {settings.rowHeight / 2 + 10, Round(1.4 * settings.charWidth),
-                           Round(0.4 * settings.rowHeight), settings.menuTextColor,
-                           settings.menuBarColor, settings.textColor};
+    const TopBandLook look = TopBand();
     std::vector<int> note = NotePixels(text, look);
-    ASSERT_EQ(note.size(), static_cast<size_t>(screenWidth) * (look.bandBottom + 1));
+    ASSERT_EQ(note.size(), static_cast<size_t>(screenWidth) * (look.bottom + 1));
     int differing = 0;
-    for (int y = 0; y <= look.bandBottom; ++y)
+    for (int y = 0; y <= look.bottom; ++y)
       for (int x = 0; x < screenWidth; ++x) {
         int shown = note[y * screenWidth + x] < 0 ? 4 : note[y * screenWidth + x];
         differing += shown != PagePixel(VisualPage(), x, y);

@@ -206,3 +206,17 @@ TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
   EXPECT_EQ(JsonField(dump, "mainChoice"), "5");
   EXPECT_GT(std::stod(JsonField(dump, "time")), 0);
 }
+
+// Alt and a letter is a scan code (here one that a script cannot name, so the recording says
+// it was left out); the letter that the window's text input also sends for it is not typed.
+TEST_F(WindowSession, AltAndALetterGiveTheirScanCodeAndNotTheLetter) {
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string()}));
+  size_t from = 0;
+  Key("alt+x");
+  ASSERT_TRUE(RecordedAfter("# a key the script cannot name was left out: 0 45", from));
+  Key("Right");
+  ASSERT_TRUE(RecordedAfter("key Right", from));
+  const std::string recorded = Recorded();
+  EXPECT_EQ(recorded.find("key x"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("text "), std::string::npos) << recorded;
+}

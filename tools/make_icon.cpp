@@ -13,6 +13,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "platform/png_image.h"
+#include "toolkit/toolkit_startup.h"
 
 int main(int argc, char** argv) {
   int size = argc == 3 ? std::atoi(argv[1]) : 0;
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   }
   settings.graphDriver = vgaDriver;
   settings.graphMode = vgaMedMode;
-  OpenGraphics();
+  OpenToolkit();
   StartUpValues();
   model.N = 7;
   model.amplitude = 1.3;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
 
   // The cartoon's viewport, its frame left out, stretched into the square; each icon
   // pixel takes the highest colour number of its block, so that lines one pixel thin survive.
-  const PixelRect r = viewports[5];
+  const PixelRect r = viewports[cartoonViewport];
   const int left = r.left + 2, right = r.right - 2, top = r.top + 1, bottom = r.bottom - 2;
   const double xStep = double(right - left + 1) / size;
   const double yStep = double(bottom - top + 1) / size;

@@ -2,8 +2,9 @@
 // session: the tests, and the benchmarks of the run display.
 #pragma once
 
-// The toolkit opened from its initial values on a graphics screen already started: its
-// settings with the program's driver and mode, the viewport and scale tables all zeros.
+// The toolkit opened (OpenToolkit) from its initial values on a graphics screen already
+// started: its settings with the program's driver and mode, the viewport and scale tables all
+// zeros.
 void OpenToolkitAfresh();
 
 // The string as the model holds it, in its starting shape with the run layout for its N; the

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -21,13 +22,19 @@ struct KeyName {
 };
 
 constexpr KeyName keyNames[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Tab", 9, false},   {"ShiftTab", 15, true},
-    {"Backspace", 8, false}, {"Space", 32, false}, {"F1", 59, true},   {"F2", 60, true},
-    {"F3", 61, true},     {"F4", 62, true},     {"F5", 63, true},    {"F6", 64, true},
-    {"F7", 65, true},     {"F8", 66, true},     {"F9", 67, true},    {"F10", 68, true},
-    {"Home", 71, true},   {"Up", 72, true},     {"PgUp", 73, true},  {"Left", 75, true},
-    {"Right", 77, true},  {"End", 79, true},    {"Down", 80, true},  {"PgDn", 81, true},
-    {"Ins", 82, true},    {"Del", 83, true},
+    {"Enter", keyEnter, false},         {"Esc", keyEsc, false},
+    {"Tab", keyTab, false},             {"ShiftTab", scanShiftTab, true},
+    {"Backspace", keyBackspace, false}, {"Space", keySpace, false},
+    {"F1", scanF1, true},               {"F2", scanF1 + 1, true},
+    {"F3", scanF1 + 2, true},           {"F4", scanF1 + 3, true},
+    {"F5", scanF1 + 4, true},           {"F6", scanF1 + 5, true},
+    {"F7", scanF1 + 6, true},           {"F8", scanF1 + 7, true},
+    {"F9", scanF1 + 8, true},           {"F10", scanF10, true},
+    {"Home", scanHome, true},           {"Up", scanUp, true},
+    {"PgUp", scanPgUp, true},           {"Left", scanLeft, true},
+    {"Right", scanRight, true},         {"End", scanEnd, true},
+    {"Down", scanDown, true},           {"PgDn", scanPgDn, true},
+    {"Ins", scanIns, true},             {"Del", scanDel, true},
 };
 
 constexpr long long maxBytes = 2147483647;  // a 32-bit size, as the program's callers expect
