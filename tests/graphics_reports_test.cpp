@@ -22,7 +22,7 @@ void Record(const std::string& text) { told.push_back(text); }
 }  // namespace
 
 TEST(GraphicsReports, GoThroughTheInstalledReport) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   const GraphicsReports toolkits = graphicsReports;
   EXPECT_NE(toolkits.tell, nullptr) << "the toolkit installs its report when it opens";
   told.clear();
@@ -38,7 +38,7 @@ TEST(GraphicsReportsDeathTest, WithoutAReportAMisuseIsToldOnTheTextScreenAndEnds
   const std::filesystem::path text = FreshTestOutputDir() / "text_screen.txt";
   EXPECT_EXIT(
       {
-        StartHeadlessGraphics();
+        StartReplayGraphics();
         graphicsReports = GraphicsReports{};
         if (std::freopen(text.c_str(), "w", stdout) == nullptr) std::exit(2);
         SelectViewport(20);

@@ -44,7 +44,7 @@ std::string BlankBand() {
 class HelpScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     BuildMenuHelpScreen();
     BuildIntroScreen();
     BuildRunHelpScreen();

@@ -40,7 +40,7 @@ void RunFrames(int frames) {
 // loop had it, bit for bit, and the two histories' values; after a wrap the sweep starts with
 // the last point of the one before.
 TEST(HistoriesCsv, RowsHoldEachSamplesClockAndBothHistories) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetDefaults();
   model.harmonic = 1;
   model.type2 = 3;  // vx of mass 10
@@ -77,7 +77,7 @@ TEST(HistoriesCsv, RowsHoldEachSamplesClockAndBothHistories) {
 
 // x is traced as the displacement from rest, and the header says so.
 TEST(HistoriesCsv, NamesTheXTraceAsTheDisplacementFromRest) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetDefaults();
   model.type1 = 1;
   model.type2 = 4;

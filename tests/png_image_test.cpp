@@ -16,7 +16,7 @@ namespace {
 
 class PngImage : public ::testing::Test {
  protected:
-  void SetUp() override { StartHeadlessGraphics(); }
+  void SetUp() override { StartReplayGraphics(); }
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class ReferenceImages : public ::testing::Test {
  protected:
-  void SetUp() override { StartHeadlessGraphics(); }
+  void SetUp() override { StartReplayGraphics(); }
 };
 
 }  // namespace

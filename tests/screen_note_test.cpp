@@ -1,4 +1,4 @@
-// The window's note over the picture, checked on the headless pages against the message line.
+// The window's note over the picture, checked on the replay's pages against the message line.
 #include "platform/window/screen_note.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 // The note drawn over the picture is the message line as PutMessage draws it, pixel for pixel,
 // wherever it covers the band; where it does not, the page shows through.
 TEST(WindowNote, LooksAsTheMessageLineDrawsTheSameText) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   const std::string texts[] = {"Screen saved as talvorin-2026-12-22-101502.png", "x",
                                std::string(100, 'W')};
   for (const std::string& text : texts) {

@@ -1,4 +1,4 @@
-// F12's files, written on the headless pages without a window.
+// F12's files, written on the replay's pages without a window.
 #include "platform/window/screen_saving.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 // F12's files: the page as the replay's PNG and the CSV beside it, a second save under a name
 // of its own, and a folder that cannot be written said in the note, with nothing left behind.
 TEST(SavedScreens, AreWrittenWholeUnderNamesOfTheirOwnAndSayWhatWasWritten) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetColor(14);
   Line(0, 0, 639, 349);
   const IndexedImage page = VisualPageImage();

@@ -1,5 +1,5 @@
 // The window's played and recorded sessions against the replay's timeline, checked on the
-// headless backend without a window.
+// replay without a window.
 #include "platform/window/session_recording.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ void AfterPoll(const ProgramPoll& poll, std::vector<std::string>& trace) {
 std::vector<std::string> ReplayTrace(const std::vector<ProgramPoll>& polls, size_t count) {
   std::vector<std::string> trace;
   for (size_t i = 0; i < count; ++i) {
-    BackendPoll(polls[i].kind);
+    PollInput(polls[i].kind);
     AfterPoll(polls[i], trace);
   }
   return trace;
@@ -96,7 +96,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "script.txt") << c.script;
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string error;
     ASSERT_TRUE(StartPlaying((dir / "script.txt").string(), error)) << error;
     std::vector<std::string> played;
@@ -112,7 +112,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     ASSERT_FALSE(Playing()) << "the script did not end";
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "a demonstration writes no files";
 
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     ASSERT_TRUE(LoadReplayScript((dir / "script.txt").string(), dir.string(), error)) << error;
     EXPECT_EQ(ReplayTrace(polls, end), played);
     EXPECT_EQ(std::filesystem::exists(dir / "s.png"),
@@ -120,7 +120,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     EXPECT_EXIT(
         {
           ReplayTrace(polls, 0);
-          BackendPoll(polls[end].kind);
+          PollInput(polls[end].kind);
           std::exit(1);
         },
         testing::ExitedWithCode(0), "^script ended\n$");
@@ -191,7 +191,7 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
                      [](const auto& p, const auto& q) { return p.first < q.first; });
     const std::vector<ProgramPoll> polls = ProgramPolls(c.polls, 3, c.deafFrom, c.deafTo, c.readsFirst);
     const std::string path = (dir / "session.txt").string();
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string error;
     ASSERT_TRUE(StartRecording(path, error)) << error;
     std::vector<std::string> recorded;
@@ -210,7 +210,7 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
     const std::string script = ReadTextFile(path);
     EXPECT_NE(script.find("\nkey "), std::string::npos);
 
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     ASSERT_TRUE(LoadReplayScript(path, dir.string(), error)) << error;
     const std::vector<std::string> replayed = ReplayTrace(polls, polls.size());
     ASSERT_EQ(replayed.size(), recorded.size());

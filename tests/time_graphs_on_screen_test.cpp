@@ -54,7 +54,7 @@ TEST(TimeGraphsOnScreen, TheCsvIsSavedExactlyWhileTheVisiblePageShowsThem) {
       {"key g\nidle 2\n", "a run of the energy display", false},
       {"key Esc\n", "the run menu over the energy display", false},
   };
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   const std::filesystem::path dir = FreshTestOutputDir();
   std::string script;
   for (size_t i = 0; i < std::size(steps); ++i)

@@ -1,7 +1,7 @@
 // The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
-// that the headless replay draws, scaled and letterboxed, after whole and partial changes and
-// after a resize, with F12's note over it as the message line draws its text; and it opens
-// the sound device only for a tone and closes it again.
+// that the replay draws, scaled and letterboxed, after whole and partial changes and after a
+// resize, with F12's note over it as the message line draws its text; and it opens the sound
+// device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -251,7 +251,7 @@ TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
   IndexedImage page;
   std::string error;
   ASSERT_TRUE(ReadIndexedPng(png.string(), page, error)) << error;
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   std::vector<uint8_t> image = {uint8_t(page.width & 0xff), uint8_t(page.width >> 8),
                                 uint8_t(page.height & 0xff), uint8_t(page.height >> 8)};
   image.insert(image.end(), page.pixels.begin(), page.pixels.end());

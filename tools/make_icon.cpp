@@ -1,5 +1,5 @@
 // The program's icon, drawn by the program itself: its cartoon of masses and springs, on the
-// headless pages, cut out and fitted into a square. make_icon SIZE FILE.png
+// replay's pages, cut out and fitted into a square. make_icon SIZE FILE.png
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

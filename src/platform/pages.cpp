@@ -1,4 +1,4 @@
-// The two pages of the graphics screen and every drawing primitive, shared by both backends.
+// The two pages of the graphics screen and every drawing primitive, shared by every backend.
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
 // drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>

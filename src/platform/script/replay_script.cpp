@@ -420,8 +420,11 @@ std::string ScriptKeyName(int code, bool extended) {
 // ---- The timeline ------------------------------------------------------------------------
 
 bool IsScriptOutputStep(const ScriptStep& step) {
-  return step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump ||
-         step.kind == ScriptStepKind::memory;
+  return step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump;
+}
+
+static bool TakesNoPoll(const ScriptStep& step) {
+  return IsScriptOutputStep(step) || step.kind == ScriptStepKind::memory;
 }
 
 static bool IsScriptMouseStep(const ScriptStep& step) {
@@ -439,7 +442,7 @@ ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind) {
   if (!platform.keys.empty() && !overdue) return {ScriptPollAction::waitForKeyRead, t.next};
   size_t step = t.next;
   while (step < t.steps.size() &&
-         (IsScriptOutputStep(t.steps[step]) ||
+         (TakesNoPoll(t.steps[step]) ||
           (IsScriptMouseStep(t.steps[step]) && !platform.mouse.installed)))
     ++step;  // a mouse step with no mouse driver to see it is passed over
   if (step == t.steps.size()) return {ScriptPollAction::end, step};
@@ -454,8 +457,11 @@ ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind) {
 
 void PlayScriptPoll(ScriptTimeline& timeline, const ScriptPoll& poll) {
   ScriptTimeline& t = timeline;
-  for (; t.next < poll.step; ++t.next)
-    if (IsScriptOutputStep(t.steps[t.next])) t.waitedPolls = 0;
+  for (; t.next < poll.step; ++t.next) {
+    const ScriptStep& passed = t.steps[t.next];
+    if (passed.kind == ScriptStepKind::memory) platform.memoryLimit = passed.bytes;
+    if (TakesNoPoll(passed)) t.waitedPolls = 0;
+  }
   switch (poll.action) {
     case ScriptPollAction::quiet: --t.quietPolls; return;
     case ScriptPollAction::waitForKeyRead: ++t.waitedPolls; return;
