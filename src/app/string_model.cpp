@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/option_codes.h"
+#include "app/rounded_math.h"
 #include "app/time_graphs.h"
 
 StringModel model = {};
@@ -45,7 +46,7 @@ void StartingShape() {
   for (int i = 1; i <= model.N; ++i) {
     model.x[i] = i * model.l;
     model.y[i] =
-        model.amplitude * std::sin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
+        model.amplitude * RoundedSin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
     model.vx[i] = 0;
     model.vy[i] = 0;
   }
