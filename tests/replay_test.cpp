@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -634,4 +635,45 @@ TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
   EXPECT_EQ(piped.exitCode, 0) << piped.errors;
   EXPECT_EQ(piped.errors, "script ended\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
+}
+
+// --help and --version are answered, not taken for scripts; a wrong command line names what
+// is wrong in one line before the usage.
+TEST_F(Replay, TheExecutableAnswersHelpAndVersionAndNamesAWrongArgument) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir);
+  auto run = [&dir](const std::string& arguments) {
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;) words.push_back(word);
+    const ReplayRun run = RunReplayWith(words, dir);
+    return std::make_tuple(run.exitCode, run.out, run.errors);
+  };
+  auto [helpCode, help, helpErrors] = run("--help");
+  EXPECT_EQ(helpCode, 0) << helpErrors;
+  for (const char* word : {"usage: talvorin-replay SCRIPT [OUTDIR]", "snap FILE", "dump FILE", "idle N"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  auto [versionCode, version, versionErrors] = run("--version");
+  EXPECT_EQ(versionCode, 0) << versionErrors;
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1),
+            std::string("talvorin-replay ") + TALVORIN_VERSION + "\n");
+  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
+
+  const struct {
+    const char* arguments;
+    const char* said;
+  } wrong[] = {
+      {"", "no script given"},
+      {"--bogus", "unknown option '--bogus'"},
+      {"s.txt --help", "unknown option '--help'"},
+      {"a b c", "unexpected argument 'c'"},
+  };
+  for (const auto& w : wrong) {
+    auto [code, out, err] = run(w.arguments);
+    EXPECT_EQ(code, 2) << w.arguments;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, std::string("talvorin-replay: ") + w.said +
+                       "\nusage: talvorin-replay SCRIPT [OUTDIR]\n"
+                       "       talvorin-replay --help | --version\n");
+  }
 }

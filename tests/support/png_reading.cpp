@@ -86,6 +86,9 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
+  png_uint_32 perUnitX = 0, perUnitY = 0;
+  int unit = 0;
+  if (!png_get_pHYs(png, info, &perUnitX, &perUnitY, &unit)) perUnitX = perUnitY = 0;
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
   for (uint8_t p : pixels)
@@ -96,5 +99,7 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   image.width = width;
   image.height = height;
   image.pixels = std::move(pixels);
+  image.pixelsPerUnitX = perUnitX;
+  image.pixelsPerUnitY = perUnitY;
   return true;
 }

@@ -14,8 +14,8 @@
 
 extern char** environ;
 
-ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path& folder,
-                      const std::string* input) {
+ReplayRun RunReplayWith(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& folder, const std::string* input) {
   std::filesystem::create_directories(folder);
   const std::string outFile = (folder / "out.txt").string();
   const std::string errFile = (folder / "err.txt").string();
@@ -51,11 +51,11 @@ ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const std::string program = REPLAY_EXECUTABLE;
-  const std::string outputFolder = folder.string();
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(scriptPath.c_str()),
-                  const_cast<char*>(outputFolder.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (input != nullptr) close(pipeEnds[0]);
   if (spawned != 0) {
@@ -74,6 +74,11 @@ ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path
   run.out = ReadTextFile(outFile);
   run.errors = ReadTextFile(errFile);
   return run;
+}
+
+ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path& folder,
+                      const std::string* input) {
+  return RunReplayWith({scriptPath, folder.string()}, folder, input);
 }
 
 ReplayRun RunReplay(const std::filesystem::path& folder, const std::string& script) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct ReplayRun {
   int exitCode = -1;   // -1 when it did not end by itself
@@ -11,9 +12,13 @@ struct ReplayRun {
   std::string errors;  // standard error
 };
 
-// The replay on the script at scriptPath, writing its files into folder, which is made if
-// missing; standard input is the text given, through a pipe, and nothing otherwise. What it
-// writes to standard output and error stays in folder as out.txt and err.txt.
+// The replay with these arguments; standard input is the text given, through a pipe, and
+// nothing otherwise. What it writes to standard output and error stays in folder, which is
+// made if missing, as out.txt and err.txt.
+ReplayRun RunReplayWith(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& folder, const std::string* input = nullptr);
+
+// The replay on the script at scriptPath, writing its files into folder.
 ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path& folder,
                       const std::string* input = nullptr);
 
