@@ -1,7 +1,7 @@
-// The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
-// that the replay draws, scaled and letterboxed, after whole and partial changes and after a
-// resize, with F12's note over it as the message line draws its text, and on a Wayland
-// compositor; its first window fits the screen; it takes the menus' letters on a Russian
+// The window program on a display server, Xvfb driven by xdotool: it shows the screen that the
+// replay draws, scaled and letterboxed, after whole and partial changes and after a resize,
+// with F12's note over it as the message line draws its text, and it does so on a Wayland
+// compositor too; its first window fits the screen; it takes the menus' letters on a Russian
 // layout; and it opens the sound device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
