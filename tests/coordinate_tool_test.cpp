@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "app/run_animation.h"
+#include "graphics/numbers.h"
+#include "platform/platform_core.h"
+#include "platform/png_image.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -14,6 +18,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
@@ -140,14 +145,159 @@ TEST_F(CoordinateTool, ReadOutsFollowOneAnotherUntilAClickOutside) {
   EXPECT_EQ(messageLine.text, "");
 }
 
-TEST_F(CoordinateTool, WithoutAMouseTheToolEndsAtOnce) {
+// The keys that bring the crosshair from the cartoon's centre to a pixel: whole coarse steps
+// first, then Space and single pixels, then Enter.
+std::string KeysTo(int x, int y) {
+  const int dx = x - 335, dy = y - 261;
+  std::string keys;
+  auto moves = [&keys](int d, const char* minus, const char* plus) {
+    if (d != 0)
+      keys +=
+          std::string("key ") + (d < 0 ? minus : plus) + " " + std::to_string(std::abs(d)) + "\n";
+  };
+  moves(dx / crosshairCoarseStep, "Left", "Right");
+  moves(dy / crosshairCoarseStep, "Up", "Down");
+  if (dx % crosshairCoarseStep != 0 || dy % crosshairCoarseStep != 0) {
+    keys += "key Space\n";
+    moves(dx % crosshairCoarseStep, "Left", "Right");
+    moves(dy % crosshairCoarseStep, "Up", "Down");
+  }
+  return keys + "key Enter\n";
+}
+
+// The whole page of a snap, as WholeScreen gives the visual page.
+std::string SnapRows(const std::string& file) {
+  IndexedImage image;
+  std::string error;
+  if (!ReadIndexedPng((std::filesystem::path(TEST_OUTPUT_DIR) / file).string(), image, error))
+    return error;
+  std::string rows;
+  for (int y = 0; y < image.height; ++y) {
+    if (y > 0) rows += '\n';
+    for (int x = 0; x < image.width; ++x)
+      rows += "0123456789abcdef"[image.pixels[y * image.width + x] & 15];
+  }
+  return rows;
+}
+
+int SnapPixel(const std::string& rows, int x, int y) {
+  return std::stoi(rows.substr(static_cast<size_t>(y) * (screenWidth + 1) + x, 1), nullptr, 16);
+}
+
+TEST_F(CoordinateTool, TheArrowKeysAndEnterReadWhatAClickOnTheSamePixelReads) {
+  struct {
+    const char* name;
+    int graphType;
+    int x, y;
+    std::string keys;  // "" for the way KeysTo gives
+  } cases[] = {
+      {"cartoon's centre, where the crosshair starts", 2, 335, 261, ""},
+      {"cartoon's left edge", 2, 64, 261, ""},
+      {"cartoon's corner, past the screen's edge and back", 2, 64, 209,
+       "key Left 50\nkey Right 8\nkey Up 6\nkey Space\nkey Up 4\nkey Enter\n"},
+      {"a mass's height in the cartoon", 2, 500, 230, ""},
+      {"cartoon's lower part", 2, 203, 301, ""},
+      {"cartoon's far corner", 2, 607, 314, ""},
+      {"left time graph", 2, 120, 35, ""},
+      {"right time graph's left edge", 2, 351, 174, ""},
+      {"Space twice is the coarse step again", 2, 343, 261,
+       "key Space\nkey Space\nkey Right\nkey Enter\n"},
+      {"energy display", 1, 320, 100, ""},
+      {"energy display's corner", 1, 607, 174, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.graphType);
+    Load("click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+         "\ndump click.json\nkey Esc\n");
+    MeasureValues();
+    const std::string clicked = DumpMessage("click.json");
+    Start(c.graphType);
+    Load((c.keys.empty() ? KeysTo(c.x, c.y) : c.keys) + "dump keys.json\nkey Esc\n");
+    MeasureValues();
+    EXPECT_EQ(DumpMessage("keys.json"), clicked);
+    EXPECT_TRUE(clicked.starts_with("      x = ") || clicked.starts_with("      time = "))
+        << clicked;
+    EXPECT_EQ(messageLine.text, "");
+  }
+}
+
+// Enter outside every graph ends the tool as a click there does; so does any key the tool has
+// no use for. The script has nothing after it: a tool that went on waiting would end the
+// program here.
+TEST_F(CoordinateTool, EnterOutsideTheGraphsOrAnotherKeyEndsTheTool) {
+  struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"between the time graphs", KeysTo(320, 100)},
+      {"above the cartoon", KeysTo(335, 208)},
+      {"Esc", "key Right\nkey Esc\n"},
+      {"a menu's letter", "key Right\nkey G\n"},
+      {"a function key", "key Right\nkey F1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    Load(c.keys);
+    MeasureValues();
+    EXPECT_EQ(messageLine.text, "");
+    EXPECT_TRUE(platform.keys.empty()) << "the whole key was taken";
+  }
+}
+
+// Drawn over the display and taken off again without a trace, wherever it goes; with a mouse
+// it shows only once a key takes it up.
+TEST_F(CoordinateTool, TheCrosshairIsDrawnOverTheDisplayAndTakenOffCleanly) {
+  Start();
+  PutMessage("");
+  const std::string before = WholeScreen();
+  Load(
+      "snap untouched.png\n"
+      "key Right\nsnap cross.png\n"
+      "key Enter\nkey Down 8\nkey Left 40\nkey Up 2\nsnap moved.png\n"
+      "key Esc\n");
+  MeasureValues();
+  EXPECT_TRUE(SameScreen(WholeScreen(), before));
+  const std::string untouched = SnapRows("untouched.png");
+  const std::string cross = SnapRows("cross.png");
+  // Below the message band, the display alone until the first key.
+  EXPECT_TRUE(
+      SameScreen(untouched.substr(40 * (screenWidth + 1)), before.substr(40 * (screenWidth + 1))));
+  // At (343, 261): four arms of five pixels, the centre and its neighbours left as they were.
+  for (int d = 2; d <= 6; ++d)
+    for (auto [x, y] : {std::pair{343 - d, 261}, {343 + d, 261}, {343, 261 - d}, {343, 261 + d}})
+      EXPECT_EQ(SnapPixel(cross, x, y), 10) << x << ", " << y;
+  for (auto [x, y] : {std::pair{343, 261}, {342, 261}, {344, 260}, {336, 254}, {350, 268}})
+    EXPECT_EQ(SnapPixel(cross, x, y), SnapPixel(untouched, x, y)) << x << ", " << y;
+  // Moved across the cartoon's frame and out of it, the old place restored.
+  const std::string moved = SnapRows("moved.png");
+  EXPECT_EQ(SnapPixel(moved, 343 - 6, 261), SnapPixel(untouched, 343 - 6, 261));
+  const int x = 343 - 40 * crosshairCoarseStep, y = 261 + 6 * crosshairCoarseStep;
+  EXPECT_EQ(SnapPixel(moved, x + 3, y), 10);
+  EXPECT_EQ(SnapPixel(moved, x, y - 3), 10);
+  EXPECT_EQ(SnapPixel(moved, x, y), SnapPixel(untouched, x, y));
+}
+
+TEST_F(CoordinateTool, WithoutAMouseTheKeysMeasureAndTheDisplayIsRestored) {
   Start();
   std::string error;
   ASSERT_TRUE(LoadReplayScriptText("nomouse\nidle 1\n", TEST_OUTPUT_DIR, error)) << error;
   ASSERT_FALSE(MouseReset());
+  PutMessage("");
   const std::string before = WholeScreen();
+  ASSERT_TRUE(LoadReplayScriptText("nomouse\nsnap start.png\nkey Enter\ndump centre.json\n" +
+                                       KeysTo(120, 35) + "dump graph.json\nkey Esc\nidle 1\n",
+                                   TEST_OUTPUT_DIR, error))
+      << error;
+  ASSERT_FALSE(MouseReset());
   MeasureValues();
   EXPECT_EQ(messageLine.text, "");
-  // The message band is blank again and the display untouched.
   EXPECT_TRUE(SameScreen(WholeScreen(), before));
+  // The crosshair is there from the start, the only way to point.
+  EXPECT_EQ(SnapPixel(SnapRows("start.png"), 335 + 4, 261), 10);
+  MeasuredPoint centre = MeasureAt(335, 261);
+  EXPECT_EQ(DumpMessage("centre.json"), "      x = " + FormatReal(centre.wx, 4, 2) +
+                                            " m  :   y = " + FormatReal(centre.wy, 4, 2) + " mm");
+  EXPECT_EQ(DumpMessage("graph.json"), "      time = 10.00 s  :   y = 2.00 mm");
 }

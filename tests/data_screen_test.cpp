@@ -99,6 +99,8 @@ TEST_F(DataScreen, AcceptedValuesAreStoredAsTheyAreRead) {
       {"PgDn accepts", "text 8 \nkey PgDn\n", 8, 0.02, 1.2, 1},
       {"End accepts", "key Tab\nkey End\n", 20, 0.02, 1.2, 1},
       {"a large time step", "key Tab\ntext 1e3  \nkey Enter\n", 20, 1000, 1.2, 1},
+      {"dt with a decimal comma", "key Tab\ntext 0,05 \nkey Enter\n", 20, 0.05, 1.2, 1},
+      {"k with a decimal comma", "key Tab 3\ntext 2,5 \nkey Enter\n", 20, 0.02, 2.5, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,6 +194,12 @@ TEST_F(DataScreen, ValuesTheModelCannotTakeAreRefusedAndTheScreenShownAgain) {
        " INPUT SCREEN ERROR: Number out of range in field  5 ", 5, "1e400"},
       {"dt 1e304", "key Tab\ntext 1e304\n", 1, "The time step dt is too large for the display", 2,
        "1e304"},
+      // No time step: nothing would move and the time axes would lose their labels.
+      {"dt of 0", "key Tab\ntext 0    \n", 1, "The time step dt must not be 0", 2, "0    "},
+      {"dt of -0", "key Tab\ntext -0.0 \n", 1, "The time step dt must not be 0", 2, "-0.0 "},
+      {"dt of 0 with a comma", "key Tab\ntext 0,00 \n", 1, "The time step dt must not be 0", 2,
+       "0,00 "},
+      {"letters in dt", "key Tab\ntext x\n", 2, "The time step dt must not be 0", 2, "x.02 "},
       // Several bad values: each reported in the order of reading, the first one staying in
       // view, so that the user fixes them in that order.
       {"mass and N", "text 0  \nkey Tab\ntext 0   \n", 2, "The mass m must be positive", 3,

@@ -15,6 +15,7 @@
 
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
+#include "platform/script/script_player.h"
 #include "test_support.h"
 
 namespace {

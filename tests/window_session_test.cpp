@@ -242,3 +242,29 @@ TEST_F(WindowSession, AltAndALetterGiveTheirScanCodeAndNotTheLetter) {
   EXPECT_EQ(recorded.find("key x"), std::string::npos) << recorded;
   EXPECT_EQ(recorded.find("text "), std::string::npos) << recorded;
 }
+
+// Values set on the command line: the one taken stands, the one refused is said over the
+// start-up screen until a key, with its beep, and the default stands; a recording starts with
+// them, so that the replay reaches the same state.
+TEST_F(WindowSession, SetUpsOnTheCommandLineAreTakenOrRefusedAndRecorded) {
+  ASSERT_TRUE(Start({"--set", "N=12", "--set", "every=0", "--record",
+                     (dir / "session.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  size_t from = 0;
+  Key("Return");
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  Send("windowclose " + window);
+  EXPECT_EQ(Ended(), 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  EXPECT_EQ(JsonField(dump, "N"), "12");
+  EXPECT_EQ(JsonField(dump, "displayEvery"), "10");
+  EXPECT_EQ(JsonField(dump, "beeps"), "1");
+  const std::vector<std::string> recorded = Lines(Recorded());
+  ASSERT_GE(recorded.size(), 3u);
+  EXPECT_EQ(recorded[1], "set N 12");
+  EXPECT_EQ(recorded[2], "set every 0");
+
+  std::ofstream(dir / "session.txt", std::ios::app) << "dump replay.json\n";
+  EXPECT_EQ(RunReplayOn((dir / "session.txt").string(), dir).exitCode, 0);
+  EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
+}

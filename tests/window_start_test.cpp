@@ -17,6 +17,27 @@
 
 namespace fs = std::filesystem;
 
+TEST(WindowCommandLine, SetTakesANameOfTheScreensAndAValue) {
+  const std::string program = WINDOW_EXECUTABLE;
+  int status = -1;
+  EXPECT_NE(Shell(program + " --help", &status).find("--set NAME=VALUE"), std::string::npos);
+  const struct {
+    const char* options;
+    const char* said;
+  } wrong[] = {
+      {"--set colour=red", "--set: no setting is named 'colour'"},
+      {"--set N", "--set takes NAME=VALUE, not 'N'"},
+      {"--set", "--set needs a value"},
+      {"--set \"$(printf 'N=1\\t2')\"", "--set N: a character that is not printable"},
+  };
+  for (const auto& w : wrong) {
+    std::string err = Shell(program + " " + w.options + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 2) << w.options;
+    EXPECT_EQ(err.substr(0, err.find('\n')), std::string("talvorin: ") + w.said);
+    EXPECT_EQ(err.substr(err.find('\n') + 1, 7), "usage: ") << err;
+  }
+}
+
 TEST(WindowCommandLine, HelpVersionAndUsage) {
   const std::string program = WINDOW_EXECUTABLE;
   int status = -1;

@@ -91,9 +91,11 @@ void BuildIntroScreen() {
   ParseLines(introScreen, introLines);
 }
 
-void ShowIntro() {
+void ShowIntro(const std::string& notice) {
   ClearScreen();
   DrawInputScreen(introScreen);
+  // Before the menu takes the top band.
+  if (!notice.empty()) TellOnMessageLine(notice);
   MenuSelect(mainMenu);  // drawn over the start-up screen, which stays in view
   PutMessage("");
 }

@@ -2,6 +2,8 @@
 // the run menu's help screen.
 #pragma once
 
+#include <string>
+
 #include "toolkit/input_screens.h"
 
 extern InputScreen introScreen;
@@ -12,7 +14,9 @@ extern InputScreen runHelpScreen;
 void BuildMenuHelpScreen();
 void BuildIntroScreen();
 void BuildRunHelpScreen();
-void ShowIntro();     // leaves the choice in mainMenu
+// Leaves the choice in mainMenu. A notice (a set-up refused at start) is said on the message
+// line first, until a key.
+void ShowIntro(const std::string& notice = "");
 void ShowMenuHelp();  // until a key is pressed
 // Until a key is pressed, then the screen as it was before, on page 0, with the top band
 // blank. Called between runs, in the single-page state.

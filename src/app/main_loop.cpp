@@ -10,6 +10,7 @@
 #include "app/run_animation.h"
 #include "app/run_layout.h"
 #include "app/run_start.h"
+#include "app/settings_by_name.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -54,7 +55,9 @@ void StartUp() {
   BuildRunHelpScreen();
   BuildDataScreen();
   BuildOptionsScreen();
-  ShowIntro();
+  // Set-ups handed over before the start go through the screens just built.
+  const std::string refusal = SetQueuedSetUps();
+  ShowIntro(refusal);
   ClearScreen();
   ShowOptionsScreen();
 }

@@ -5,9 +5,11 @@
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
+#include "app/settings_by_name.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
+#include "platform/set_ups.h"
 
 static const char usage[] =
     "usage: talvorin-replay SCRIPT [OUTDIR]\n"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage("no script given");
   if (argc > 3) return Usage("unexpected argument " + QuotedArgument(argv[3]));
   SetReplayStateSource(StateDumpJson);
+  SetSetUpTaker(TakeSetUp);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";

@@ -14,15 +14,6 @@
 
 InputScreen optionsScreen;
 
-// Field numbers, in the order of the definition.
-constexpr int16_t fieldMethod = 1;
-constexpr int16_t fieldGraphType = 2;
-constexpr int16_t fieldAtom1 = 3;
-constexpr int16_t fieldType1 = 4;
-constexpr int16_t fieldAtom2 = 5;
-constexpr int16_t fieldType2 = 6;
-constexpr int16_t fieldDisplayEvery = 7;
-
 void BuildOptionsScreen() {
   DefinitionLines[1] = R"|("BRISENTA:          OPTIONS")|";
   DefinitionLines[2] = R"|("A.  You may vary the integration algorithm to one of the following:")|";
@@ -86,14 +77,14 @@ static int16_t ListedOption(int16_t field, const Row (&rows)[count], const char*
 static Options ReadOptionsScreen(std::string& refusal) {
   Options o;
   refusal.clear();
-  o.method = ListedOption(fieldMethod, methodCodes, "The method", refusal);
-  o.graphType = ListedOption(fieldGraphType, graphTypeCodes, "The graph type", refusal);
-  o.atom1 = AnyOption(fieldAtom1, refusal);
-  o.type1 = ListedOption(fieldType1, quantityCodes, "The first Type", refusal);
-  o.atom2 = AnyOption(fieldAtom2, refusal);
-  o.type2 = ListedOption(fieldType2, quantityCodes, "The second Type", refusal);
+  o.method = ListedOption(optionsFieldMethod, methodCodes, "The method", refusal);
+  o.graphType = ListedOption(optionsFieldGraphType, graphTypeCodes, "The graph type", refusal);
+  o.atom1 = AnyOption(optionsFieldAtom1, refusal);
+  o.type1 = ListedOption(optionsFieldType1, quantityCodes, "The first Type", refusal);
+  o.atom2 = AnyOption(optionsFieldAtom2, refusal);
+  o.type2 = ListedOption(optionsFieldType2, quantityCodes, "The second Type", refusal);
   // The time axis spans 200 pictures of displayEvery steps; with none it is empty.
-  if (ReadOption(fieldDisplayEvery, o.displayEvery, refusal) && o.displayEvery < 1)
+  if (ReadOption(optionsFieldDisplayEvery, o.displayEvery, refusal) && o.displayEvery < 1)
     RefuseEntry("Display every must be at least 1", refusal);
   return o;
 }
@@ -108,14 +99,16 @@ static void StoreOptions(const Options& o) {
   model.displayEvery = o.displayEvery;
 }
 
+bool TakeOptionsScreen(std::string& refusal) {
+  Options o = ReadOptionsScreen(refusal);
+  if (!refusal.empty()) return false;
+  StoreOptions(o);
+  return true;
+}
+
 void ShowOptionsScreen() {
   std::string refusal;
-  while (VisitDataEntryScreen(optionsScreen, refusal)) {
-    Options o = ReadOptionsScreen(refusal);
-    if (refusal.empty()) {
-      StoreOptions(o);
-      break;
-    }
-  }
+  while (VisitDataEntryScreen(optionsScreen, refusal))
+    if (TakeOptionsScreen(refusal)) break;
   PutMessage("");
 }

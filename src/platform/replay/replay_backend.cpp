@@ -54,7 +54,8 @@ static bool LoadScript(const std::string& text, const std::string& outputDirecto
   outputs.directory = outputDirectory;
   outputs.script = scriptFile;
   ParsedScript script;
-  if (!ReadScriptText(text, outputs, script, error)) return false;
+  if (!ReadScriptText(text, outputs, script, error) || !HandScriptSetUps(script, error))
+    return false;
 
   ReplayState loaded;
   loaded.loaded = true;

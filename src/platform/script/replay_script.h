@@ -42,9 +42,17 @@ struct ScriptOutputs {
   ScriptFile script;
 };
 
+// A `set NAME VALUE` line: a value for the program to take before it runs.
+struct ScriptSetUp {
+  int line = 0;
+  std::string name;
+  std::string value;
+};
+
 struct ParsedScript {
   std::vector<ScriptStep> steps;
   bool noMouse = false;
+  std::vector<ScriptSetUp> setUps;  // all before the first step
 };
 
 // Bounds of a script, so that no script can take the machine's memory or run for hours. A
@@ -60,6 +68,10 @@ constexpr int maxScriptOutputFiles = 1000;     // snaps and dumps
 // N: what is wrong"); script is then left as it was.
 bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, ParsedScript& script,
                     std::string& error);
+
+// The script's set-ups to the program (HandSetUp), in order; false with "line N: why" at the
+// first it does not take.
+bool HandScriptSetUps(const ParsedScript& script, std::string& error);
 
 // Only a regular file or a pipe is read, and no more of it than a script may hold. False with
 // the reason otherwise.

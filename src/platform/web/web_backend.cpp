@@ -14,6 +14,7 @@
 #include "platform/palette.h"
 #include "platform/pc_keys.h"
 #include "platform/platform_core.h"
+#include "platform/script/script_player.h"
 
 namespace {
 
@@ -201,6 +202,11 @@ static bool IsOneCharacter(const char* utf8) {
 static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
   WebState& s = webState;
   WebWakeAudio();
+  // The user takes over from a played script; the key is not the program's.
+  if (Playing()) {
+    StopPlaying();
+    return EM_FALSE;
+  }
   if (std::strcmp(e->code, "AltLeft") == 0) s.leftAltDown = true;
   KeyId id = KeyIdFromCode(e->code);
   // The keypad's keys name digits when Num Lock is on, cursor keys when it is off.
@@ -266,6 +272,7 @@ static int ButtonBit(unsigned short button) {
 }
 
 static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+  if (Playing()) return EM_FALSE;  // the script has the mouse
   NoteInput(false);
   MoveMouse(e);
   return EM_FALSE;
@@ -273,6 +280,10 @@ static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
 
 static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
   WebWakeAudio();
+  if (Playing()) {
+    StopPlaying();
+    return EM_TRUE;
+  }
   NoteInput();
   MoveMouse(e);
   MouseButtonDown(ButtonBit(e->button));
@@ -322,8 +333,8 @@ void BackendClose() {
   s = WebState{};
 }
 
-// The page has no script, and its events come in by the callbacks above while it has its turn.
-void BackendSessionPoll(PollKind) {}
+// The events come in by the callbacks above while the page has its turn; a played script's
+// steps come in web_session.cpp.
 void BackendPumpEvents() {}
 
 void BackendSleep(int64_t ns) {

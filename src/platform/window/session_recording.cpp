@@ -35,13 +35,7 @@ struct Recorder {
   std::string text;  // printable keys given at consecutive polls, written as one text line
 };
 
-struct Player {
-  bool on = false;
-  ScriptTimeline timeline;
-};
-
 Recorder recorder;
-Player player;
 
 // The longest text that one line of a script may hold.
 constexpr size_t longestText = maxScriptLineLength - std::char_traits<char>::length("text ");
@@ -64,6 +58,12 @@ bool StartRecording(const std::string& path, std::string& error) {
 }
 
 bool Recording() { return recorder.file != nullptr; }
+
+static void WriteLine(const std::string& line);
+
+void RecordSetUp(const std::string& name, const std::string& value) {
+  if (Recording()) WriteLine("set " + name + " " + value);
+}
 
 static void WriteLine(const std::string& line) {
   std::fputs((line + "\n").c_str(), recorder.file);
@@ -188,44 +188,4 @@ void FinishRecording() {
   FlushText();
   std::fclose(recorder.file);
   recorder = Recorder{};
-}
-
-// ---- Playing -----------------------------------------------------------------------------
-
-bool StartPlaying(const std::string& path, std::string& error) {
-  std::string text;
-  ScriptFile file;
-  ParsedScript script;
-  // A demonstration writes no files: the names of its snaps and dumps are not looked up.
-  if (!ReadScriptFile(path, text, file, error) ||
-      !ReadScriptText(text, ScriptOutputs{}, script, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  player = Player{};
-  player.on = true;
-  player.timeline.steps = std::move(script.steps);
-  platform.mouse.installed = !script.noMouse;
-  return true;
-}
-
-bool Playing() { return player.on; }
-
-void StopPlaying() { player = Player{}; }
-
-bool PlayStepDue(PollKind kind) {
-  if (!player.on) return false;
-  ScriptPoll poll = PlanScriptPoll(player.timeline, kind);
-  return poll.action == ScriptPollAction::perform &&
-         player.timeline.steps[poll.step].kind != ScriptStepKind::idle;
-}
-
-void PlayPoll(PollKind kind) {
-  Player& p = player;
-  if (!p.on) return;
-  // Snaps and dumps belong to the replay: a demonstration leaves no files behind.
-  ScriptPoll poll = PlanScriptPoll(p.timeline, kind);
-  PlayScriptPoll(p.timeline, poll);
-  // At the script's end the user has the program, in the memory the script left.
-  if (poll.action == ScriptPollAction::end) StopPlaying();
 }

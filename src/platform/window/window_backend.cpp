@@ -24,6 +24,7 @@
 #include "platform/png_image.h"
 #include "platform/window/screen_note.h"
 #include "platform/window/screen_saving.h"
+#include "platform/script/script_player.h"
 #include "platform/window/session_recording.h"
 #include "platform/window/window.h"
 #include "platform/window/window_icon.h"
@@ -285,7 +286,6 @@ static void FeedTone() {
 namespace {
 
 constexpr int64_t noteShownNs = 2 * nsPerSecond;
-constexpr int64_t playStepGapNs = 150'000'000;  // a human pace between two keys of a script
 
 struct DesktopState {
   WindowSetup setup;
@@ -320,6 +320,7 @@ static void WriteExitFiles() {
 bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
   desktop.setup = setup;
   if (!setup.recordPath.empty() && !StartRecording(setup.recordPath, error)) return false;
+  for (const auto& [name, value] : setup.setUps) RecordSetUp(name, value);
   if (!setup.playPath.empty() && !StartPlaying(setup.playPath, error)) return false;
   static bool registered = false;
   if (!registered) std::atexit(WriteExitFiles);
