@@ -72,10 +72,29 @@ void BM_StepPlainForm(benchmark::State& state) { RunSteps<builtPlainForm>(state)
 void BM_FormerStep(benchmark::State& state) { RunSteps<former>(state); }
 void BM_PlainLoopStep(benchmark::State& state) { RunSteps<plainLoops>(state); }
 
-#define STEP_ARGS ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2}})
+// Verlet and Runge-Kutta had no former steps.
+#define STEP_ARGS ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2, 3, 4}})
 BENCHMARK(BM_Step)->STEP_ARGS;
 BENCHMARK(BM_StepPlainForm)->STEP_ARGS;
-BENCHMARK(BM_FormerStep)->STEP_ARGS;
+BENCHMARK(BM_FormerStep)->ArgNames({"N", "method"})->ArgsProduct({{1, 20, 50}, {1, 2}});
 BENCHMARK(BM_PlainLoopStep)->STEP_ARGS;
+
+// The steps of one picture at the heaviest setting the options take, N 50 and Display every
+// 32767, in the form the program chooses: the frames a second they leave room for, against a
+// display's 60.
+void BM_HeaviestFrameSteps(benchmark::State& state) {
+  StartString(50, static_cast<int16_t>(state.range(0)));
+  const StringModel start = model;
+  for (auto _ : state) {
+    for (int i = 0; i < 32767; ++i) {
+      model.time += model.dt;
+      Step();
+    }
+    benchmark::DoNotOptimize(model.y[1]);
+    model = start;
+  }
+  state.SetItemsProcessed(state.iterations());  // items a second: frames a second
+}
+BENCHMARK(BM_HeaviestFrameSteps)->ArgName("method")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <regex>
 #include <string>
 
@@ -113,6 +116,15 @@ TEST_F(CoordinateTool, AClickIsMeasuredInTheGraphItLiesInEdgesIncluded) {
       {"above the energy display", 1, 2, 320, 34, true, 0, 0, ""},
       // A graph whose type names none is not there to be measured.
       {"left graph of no type", 2, 9, 120, 100, true, 0, 0, ""},
+      // The phase plots read place and velocity in the ranges of their time graphs, no time.
+      {"phase plot across", 3, 2, 64, 35, false, -2, 1, "y vy mm mm/s"},
+      {"phase plot across, far corner", 3, 4, 288, 174, false, 2, -1, "y vy mm mm/s"},
+      {"phase plot along", 3, 1, 64, 35, false, -20.0 / 21, 20.0 / 21, "x vx m m/s"},
+      {"phase plot of the energy, across", 3, 5, 288, 35, false, 2, 1, "y vy mm mm/s"},
+      {"between the phase plots", 3, 2, 289, 100, true, 0, 0, ""},
+      // Mode numbers across the normal-mode display, 0.5 to 20.5.
+      {"normal modes' left edge", 4, 2, 64, 100, false, 0.5, 0, "mode energy  microjoule"},
+      {"above the normal modes", 4, 2, 320, 34, true, 0, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +136,10 @@ TEST_F(CoordinateTool, AClickIsMeasuredInTheGraphItLiesInEdgesIncluded) {
     EXPECT_EQ(p.outside, c.outside);
     if (c.outside) continue;
     EXPECT_NEAR(p.wx, c.wx, 1e-9);
-    EXPECT_NEAR(p.wy, c.wy, 1e-9);
+    // The modes' decades follow the start's energy: read below.
+    if (c.graphType != 4) {
+      EXPECT_NEAR(p.wy, c.wy, 1e-9);
+    }
     EXPECT_EQ(p.xName + " " + p.yName + " " + p.xUnit + " " + p.yUnit, c.names);
   }
 }
@@ -300,4 +315,30 @@ TEST_F(CoordinateTool, WithoutAMouseTheKeysMeasureAndTheDisplayIsRestored) {
   EXPECT_EQ(DumpMessage("centre.json"), "      x = " + FormatReal(centre.wx, 4, 2) +
                                             " m  :   y = " + FormatReal(centre.wy, 4, 2) + " mm");
   EXPECT_EQ(DumpMessage("graph.json"), "      time = 10.00 s  :   y = 2.00 mm");
+}
+
+// The normal-mode display reads the mode nearest the click and its energy; the energy and its
+// drift are read in exponent form, over the axes fitted to the sweep: for the first string,
+// whose energy 0.3167 rounds up to a top of 0.5, and a drift of none yet, which spans 1e-12.
+TEST_F(CoordinateTool, ModesAndEnergiesAreReadWithTheirOwnWords) {
+  Start(4);
+  // Modes 1 and 3: mode 3 holds m omega_3^2 a^2 (N+1)/4 for a = 0.5.
+  for (int j = 1; j <= 20; ++j) model.y[j] += 0.5 * std::sin(3 * j * std::numbers::pi / 21);
+  const double omega3 = 2 * std::sqrt(6.0) * std::sin(3 * std::numbers::pi / 42);
+  char energy[40];
+  std::snprintf(energy, sizeof energy, "%.3E", 0.2 * omega3 * omega3 * 0.25 * 21 / 4);
+  // Mode 3 stands at 64 + 2.5 * 543 / 20 = 131.9; 140 is still nearer it than mode 4.
+  Load("click 140 170\ndump modes.json\nclick 320 20\n");
+  MeasureValues();
+  EXPECT_EQ(DumpMessage("modes.json"), std::string("      mode 3 : energy ") + energy + " microjoule");
+
+  Start(2);
+  model.type1 = 5;
+  model.type2 = 6;
+  StartingShape();  // the first samples of the energy and the drift
+  SetUpRunScreen();
+  Load("click 120 35\ndump energy.json\nclick 351 35\ndump drift.json\nclick 320 100\n");
+  MeasureValues();
+  EXPECT_EQ(DumpMessage("energy.json"), "      time = 10.00 s  :   E = 5.000E-01 microjoule");
+  EXPECT_EQ(DumpMessage("drift.json"), "      time = 0.00 s  :   E/E0-1 = 1.000E-12");
 }

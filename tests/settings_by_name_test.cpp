@@ -137,9 +137,9 @@ TEST_F(SetByNameTest, AValueTheScreenWouldRefuseIsRefusedTheSameWayAndNothingIsS
       {"m", "-1", "The mass m must be positive", 1},
       {"amplitude", "1e308", "The amplitude is too large for the display", 1},
       {"harmonic", "0", "The harmonic must be positive", 1},
-      {"method", "3", "The method must be 1 or 2", 1},
-      {"graph", "0", "The graph type must be 1 or 2", 1},
-      {"type2", "5", "The second Type must be 1, 2, 3 or 4", 1},
+      {"method", "5", "The method must be 1, 2, 3 or 4", 1},
+      {"graph", "0", "The graph type must be 1, 2, 3 or 4", 1},
+      {"type2", "7", "The second Type must be 1, 2, 3, 4, 5 or 6", 1},
       {"every", "0", "Display every must be at least 1", 1},
       // What a field cannot hold or does not read as a number.
       {"dt", "0.0125", "dt takes at most 5 characters", 1},

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
+#include "app/mode_display.h"
 #include "app/option_codes.h"
+#include "app/phase_plots.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -30,11 +33,14 @@ MeasuredPoint MeasureAt(int px, int py) {
     NameFrom(point, cartoonScale);
     return point;
   }
-  if (model.graphType == graphEnergy) {
-    PixelToWorld(px, py, point.wx, point.wy, energyViewport, energyScale, inside);
+  if (model.graphType == graphEnergy || model.graphType == graphModes) {
+    const bool modes = model.graphType == graphModes;
+    const int scale = modes ? modeScale : energyScale;
+    PixelToWorld(px, py, point.wx, point.wy, energyViewport, scale, inside);
     if (inside) {
       point.outside = false;
-      NameFrom(point, energyScale);
+      NameFrom(point, scale);
+      if (modes) point.readOut = ModeReadOut(point.wx);
     }
     return point;
   }
@@ -44,10 +50,24 @@ MeasuredPoint MeasureAt(int px, int py) {
     const QuantityCode* quantity = FindCode(quantityCodes, typeOf[graph]);
     // A type that names no graph left its viewport empty; a point there is outside.
     if (quantity == nullptr) continue;
-    PixelToWorld(px, py, point.wx, point.wy, viewportOf[graph], quantity->scale, inside);
-    NameFrom(point, quantity->scale);
-    // The dt and displayEvery in force now, which labelled the time axis when the run began.
-    point.wx = point.wx * model.displayEvery * model.dt;
+    if (model.graphType == graphPhase) {
+      const int scale = PhaseScalesOf(quantity->code).plot;
+      PixelToWorld(px, py, point.wx, point.wy, viewportOf[graph], scale, inside);
+      NameFrom(point, scale);
+    } else {
+      PixelToWorld(px, py, point.wx, point.wy, viewportOf[graph], quantity->scale, inside);
+      NameFrom(point, quantity->scale);
+      // The dt and displayEvery in force now, which labelled the time axis when the run began.
+      point.wx = point.wx * model.displayEvery * model.dt;
+      // The energy and its drift span many decades that two decimals would not show.
+      if (OfTheWholeString(quantity->code)) {
+        char value[40];
+        std::snprintf(value, sizeof value, "%.3E", point.wy);
+        point.readOut = "      " + point.xName + " = " + FormatReal(point.wx, 4, 2) + " " +
+                        point.xUnit + "  :   " + point.yName + " = " + value +
+                        (point.yUnit.empty() ? "" : " " + point.yUnit);
+      }
+    }
     if (inside) {
       point.outside = false;
       break;
@@ -181,7 +201,10 @@ void MeasureValues() {
       break;  // Esc, or a key the tool has no use for
     }
     if (point.outside) break;
-    ShowCoordinates(point.wx, point.wy, point.xName, point.yName, point.xUnit, point.yUnit);
+    if (!point.readOut.empty())
+      PutMessage(point.readOut);
+    else
+      ShowCoordinates(point.wx, point.wy, point.xName, point.yName, point.xUnit, point.yUnit);
   }
   PutMessage("");
 }

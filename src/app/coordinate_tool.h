@@ -14,6 +14,9 @@ struct MeasuredPoint {
   std::string yName;
   std::string xUnit;
   std::string yUnit;
+  // What the message line shows instead of ShowCoordinates' words: a mode and its energy, or
+  // an energy or drift in exponent form; "" for every other graph.
+  std::string readOut;
   bool outside = true;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/data_entry_visit.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -154,7 +155,10 @@ bool TakeDataScreen(std::string& refusal) {
 
 void ShowDataScreen() {
   std::string refusal;
-  while (VisitDataEntryScreen(dataScreen, refusal))
-    if (TakeDataScreen(refusal)) break;
+  while (VisitDataEntryScreen(dataScreen, refusal)) {
+    if (!TakeDataScreen(refusal)) continue;
+    WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
+    break;
+  }
   PutMessage("");
 }

@@ -23,6 +23,8 @@ void BuildDataScreen();
 // model or the layout cannot take (N below 1, m, amplitude or harmonic not above 0, a time
 // step of 0) are refused: each is named on the message line with a beep, nothing is stored,
 // and the screen is shown again with what was typed, the last refusal in place of the prompt.
+// Accepted data whose time step is at or past the method's stability limit are kept, and said
+// so until a key.
 void ShowDataScreen();
 // The screen accepted as it stands: its values read and, when none is refused, stored as an
 // accepted visit stores them. False with the first refusal, which is said with a beep.

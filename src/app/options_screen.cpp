@@ -7,6 +7,7 @@
 
 #include "app/data_entry_visit.h"
 #include "app/option_codes.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -17,22 +18,27 @@ InputScreen optionsScreen;
 void BuildOptionsScreen() {
   DefinitionLines[1] = R"|("BRISENTA:          OPTIONS")|";
   DefinitionLines[2] = R"|("A.  You may vary the integration algorithm to one of the following:")|";
-  DefinitionLines[3] = R"|("           1.  Euler")|";
-  DefinitionLines[4] = R"|("           2.  Half Step")|";
+  // Methods 3 and 4 beside 1 and 2, graph types 3 and 4 in the blank columns beside 1 and 2,
+  // types 5 and 6 under the other four; the texts and fields the screen always had stay where
+  // they were.
+  DefinitionLines[3] = R"|("           1.  Euler"         "3.  Verlet")|";
+  DefinitionLines[4] = R"|("           2.  Half Step"     "4.  Runge-Kutta")|";
   DefinitionLines[5] = R"|(    "Enter the code for the one you want")|" + FormatReal(model.method, 1, 0);
   DefinitionLines[6] = "";
   DefinitionLines[7] =
       R"|("B. You may select type of graph to plot:                        TYPES")|";
   DefinitionLines[8] =
-      R"|("   Select 1. Energy graph                                 1:  x vs. time)|";
+      R"|("   Select 1. Energy graph"       "3. Phase plots"        "1:  x vs. time)|";
   DefinitionLines[9] =
-      R"|("          2. Time dependencies:                           2:  y vs. time")|";
+      R"|("          2. Time dependencies:" "4. Normal modes"       "2:  y vs. time")|";
   DefinitionLines[10] = R"|(   "Enter the code for the one you want")|" +
                         FormatReal(model.graphType, 1, 0) + R"|( "                3: vx vs. time")|";
   DefinitionLines[11] =
       R"|("                                                          4: vy vs. time")|";
-  DefinitionLines[12] = R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2)|";
-  DefinitionLines[13] = "";
+  DefinitionLines[12] =
+      R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2           "5:  E vs. time")|";
+  DefinitionLines[13] =
+      R"|(                                                          "6: E/E0-1 vs. time")|";
   DefinitionLines[14] = R"|("C.  You may vary the speed at which the graphs are plotted.")|";
   DefinitionLines[15] = R"|(    "Enter a positive integer(the units are arbitrary).")|";
   DefinitionLines[16] =
@@ -108,7 +114,10 @@ bool TakeOptionsScreen(std::string& refusal) {
 
 void ShowOptionsScreen() {
   std::string refusal;
-  while (VisitDataEntryScreen(optionsScreen, refusal))
-    if (TakeOptionsScreen(refusal)) break;
+  while (VisitDataEntryScreen(optionsScreen, refusal)) {
+    if (!TakeOptionsScreen(refusal)) continue;
+    WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
+    break;
+  }
   PutMessage("");
 }

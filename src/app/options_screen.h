@@ -24,7 +24,8 @@ void BuildOptionsScreen();
 // nearest integer (halves to even) and clamped to the 16-bit range. A method, graph type or
 // quantity code that its table in option_codes.h does not list, and a Display every below 1,
 // are refused: named on the message line with a beep, nothing is stored, and the screen is
-// shown again with what was typed.
+// shown again with what was typed. An accepted method whose stability limit the time step
+// reaches is kept, and said so until a key.
 void ShowOptionsScreen();
 // The screen accepted as it stands: its options read and, when none is refused, stored. False
 // with the first refusal, which is said with a beep.

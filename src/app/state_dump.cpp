@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/normal_modes.h"
+#include "app/string_energy.h"
 #include "app/string_model.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
@@ -76,6 +78,11 @@ std::string StateDumpJson() {
   field("yScaleTop", JsonReal(s.yScaleTop));
   field("yScaleBottom", JsonReal(s.yScaleBottom));
   field("overflowed", s.overflowed ? "true" : "false");
+  field("totalEnergy", JsonReal(TotalEnergy()));
+  field("startEnergy", JsonReal(StartEnergy()));
+  ModeValues E;
+  ModeEnergies(s, E);
+  field("modeEnergy", JsonArray(E + 1, std::clamp<int>(s.N, 0, maxMasses)));
   field("x", JsonArray(s.x, points));
   field("y", JsonArray(s.y, points));
   field("vx", JsonArray(s.vx, points));

@@ -5,6 +5,7 @@
 
 #include "app/option_codes.h"
 #include "app/rounded_math.h"
+#include "app/string_energy.h"
 #include "app/time_graphs.h"
 
 StringModel model = {};
@@ -53,6 +54,7 @@ void StartingShape() {
   model.sampleCount = 0;
   model.time = 0;
   model.overflowed = false;
+  NoteStart();
   RecordSample();
 }
 

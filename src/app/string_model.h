@@ -48,5 +48,5 @@ extern StringModel model;
 
 void SetDefaults();
 void DeriveSpacing();  // l and barSpan from N
-void StartingShape();  // also clears overflowed
+void StartingShape();  // also clears overflowed and notes the start for its energy
 bool StateIsFinite();  // positions, velocities and the clock

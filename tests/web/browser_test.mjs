@@ -433,8 +433,9 @@ async function CheckQuit(browser, baseUrl, results) {
 
 // ---- The starting state: the page's numbers are the replay's, bit for bit -------------------
 // At N 20 on the program's first screen, and at N 50 set on the data screen, its run stopped at
-// once and the shape set again by leaving the options screen. The 17-digit reals of both dumps
-// read back as the exact doubles written, so that comparing the parsed numbers is exact.
+// once and the shape set again by leaving the options screen: the shape, its energy and the
+// energy of each of its modes. The 17-digit reals of both dumps read back as the exact doubles
+// written, so that comparing the parsed numbers is exact.
 
 const startingStates = [
   { name: 'n20', steps: [] },
@@ -449,11 +450,12 @@ function DoubleHex(value) {
   return `0x${view.getBigUint64(0).toString(16).padStart(16, '0')}`;
 }
 
-function StateDifferences(page, replay, fields = ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude']) {
+function StateDifferences(page, replay, fields = ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude',
+                                                   'totalEnergy', 'startEnergy']) {
   const differing = [];
   for (const field of fields)
     if (!Object.is(page[field], replay[field])) differing.push(`${field} ${page[field]} not ${replay[field]}`);
-  for (const field of ['x', 'y', 'vx', 'vy']) {
+  for (const field of ['x', 'y', 'vx', 'vy', 'modeEnergy']) {
     if (!Array.isArray(page[field]) || page[field].length !== replay[field].length) {
       differing.push(`${field} has ${page[field] && page[field].length} values, not ${replay[field].length}`);
       continue;
@@ -505,7 +507,8 @@ async function CheckStartingStates(browser, baseUrl, results) {
 const scriptFolder = path.join(options.out, 'page_scripts');
 const modelFields = ['N', 'dt', 'm', 'k', 'L0', 'amplitude', 'harmonic', 'l', 'barSpan', 'time',
                      'sampleCount', 'method', 'graphType', 'atom1', 'type1', 'atom2', 'type2',
-                     'displayEvery', 'yScaleTop', 'yScaleBottom', 'overflowed'];
+                     'displayEvery', 'yScaleTop', 'yScaleBottom', 'overflowed', 'totalEnergy',
+                     'startEnergy'];
 
 // Each value padded to its field's width, so that typing it fills the field and moves on.
 const optionsTyped = [['method', '2', 1], ['graph', '1', 1], ['atom1', '5', 2], ['type1', '3', 1],
