@@ -93,7 +93,9 @@ TEST_F(HelpScreens, TheStartUpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
 }
 
 TEST_F(HelpScreens, TheMenuHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
-  ExpectLabelsInTheirRows(menuHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16}, 0);
+  // Extras takes the blank row above the pointer to the run menu's help.
+  ExpectLabelsInTheirRows(menuHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+                          0);
   EXPECT_EQ(menuHelpScreen[1].text,
             "  The menu selections on the main menu have the following meanings:");
   EXPECT_EQ(menuHelpScreen[5].text,
@@ -102,8 +104,11 @@ TEST_F(HelpScreens, TheMenuHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
             "  OPTIONS: Available ony when the graphs or phase plot are displayed.");
   EXPECT_EQ(menuHelpScreen[12].text,
             "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ");
-  // Below the lines it has always had, where the run menu's help tells more.
+  // The sixth item, below the five the menu always had.
   EXPECT_EQ(menuHelpScreen[13].text,
+            "  EXTRAS: A pluck or a pulse to start, damping, a driven end, and sound.");
+  // Below the lines it has always had, where the run menu's help tells more.
+  EXPECT_EQ(menuHelpScreen[14].text,
             "  During a run, the run menu's Help tells of the four methods, the phase");
 }
 
@@ -151,9 +156,12 @@ TEST_F(HelpScreens, TheMenuHelpScreenAsAPersonSeesIt) {
 TEST_F(HelpScreens, TheRunHelpScreensHoldOneLabelForEachLineThatIsNotEmpty) {
   ExpectLabelsInTheirRows(runHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16}, 0);
   ExpectLabelsInTheirRows(runMethodsHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15}, 0);
-  ExpectLabelsInTheirRows(runDisplaysHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}, 0);
+  ExpectLabelsInTheirRows(runDisplaysHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16},
+                          0);
+  ExpectLabelsInTheirRows(runExtrasHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}, 0);
   // Every label ends inside the 80 columns of the text grid.
-  for (const InputScreen* screen : {&runHelpScreen, &runMethodsHelpScreen, &runDisplaysHelpScreen})
+  for (const InputScreen* screen :
+       {&runHelpScreen, &runMethodsHelpScreen, &runDisplaysHelpScreen, &runExtrasHelpScreen})
     for (int i = 1; i <= (*screen)[0].row; ++i)
       EXPECT_LE((*screen)[i].col + static_cast<int>((*screen)[i].text.size()) - 1, 80) << i;
   EXPECT_EQ(runHelpScreen[12].text,
@@ -205,7 +213,8 @@ TEST_F(HelpScreens, PgDnAndPgUpTurnTheRunHelpsPagesAndMShowsTheTableOfTheModes) 
   model.harmonic = 3;
   StartingShape();
   Load("snap p1.png\nkey PgUp\nsnap p1again.png\nkey PgDn\nsnap p2.png\nkey PgDn\n"
-       "snap p3.png\nkey PgDn\nsnap p3again.png\nkey PgUp\nsnap p2again.png\nkey m\n"
+       "snap p3.png\nkey PgDn\nsnap p4.png\nkey PgDn\nsnap p4again.png\nkey PgUp\n"
+       "snap p3again.png\nkey PgUp\nsnap p2again.png\nkey m\n"
        "snap table.png\nkey Home\nkey x\n");
   ShowRunHelp();
   EXPECT_EQ(ReadKey(), 'x');
@@ -219,6 +228,8 @@ TEST_F(HelpScreens, PgDnAndPgUpTurnTheRunHelpsPagesAndMShowsTheTableOfTheModes) 
                          {"p1again.png", &runHelpScreen, nullptr},
                          {"p2.png", &runMethodsHelpScreen, "run_help_methods"},
                          {"p3.png", &runDisplaysHelpScreen, "run_help_displays"},
+                         {"p4.png", &runExtrasHelpScreen, "run_help_extras"},
+                         {"p4again.png", &runExtrasHelpScreen, nullptr},
                          {"p3again.png", &runDisplaysHelpScreen, nullptr},
                          {"p2again.png", &runMethodsHelpScreen, nullptr},
                          {"table.png", nullptr, "mode_table"}};

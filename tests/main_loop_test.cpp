@@ -127,7 +127,8 @@ TEST(MainLoop, TheMainMenuIsChosenByLetterByArrowsAndEnterAndByAClick) {
   } cases[] = {
       {"letter", "key h\n", "key g\n"},
       {"arrows", "key Right 3\nkey Enter\n", "key Up 2\nkey Enter\n"},
-      {"arrows_round", "key Left 2\nkey Enter\n", "key Down 3\nkey Enter\n"},
+      // Round past "Extras", the sixth item.
+      {"arrows_round", "key Left 3\nkey Enter\n", "key Down 4\nkey Enter\n"},
       {"click", "click 310 12\n", "click 130 12\n"},
   };
   for (const auto& c : cases) {

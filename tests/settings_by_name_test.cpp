@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/data_screen.h"
+#include "app/extras_screen.h"
 #include "app/options_screen.h"
 #include "app/run_start.h"
 #include "app/string_model.h"
@@ -46,6 +47,7 @@ class SetByNameTest : public ::testing::Test {
     StartingShape();
     BuildDataScreen();
     BuildOptionsScreen();
+    BuildExtrasScreen();
   }
   void TearDown() override { UnloadReplayScript(); }
 };
@@ -61,39 +63,51 @@ TEST(SetUps, ASetLineGivesTheStateThatTypingTheValueGives) {
     const char* value;
     int field;
     int width;
-    bool options;  // a field of the options screen, else of the data screen
+    char screen;  // the main menu's letter of the field's screen: S data, G options, E extras
     const char* dumpName;
     const char* dumped;
   } cases[] = {
-      {"N", "12", 1, 3, false, "N", "12"},
-      {"dt", "0,05", 2, 5, false, "dt", "0.050000000000000003"},
-      {"m", "0.3", 3, 4, false, "m", "0.29999999999999999"},
-      {"k", "2.5", 4, 4, false, "k", "2.5"},
-      {"L0", "0.5", 5, 5, false, "L0", "0.5"},
-      {"amplitude", "1", 6, 5, false, "amplitude", "1"},
-      {"harmonic", "2", 7, 2, false, "harmonic", "2"},
-      {"method", "2", 1, 1, true, "method", "2"},
-      {"graph", "1", 2, 1, true, "graphType", "1"},
-      {"atom1", "5", 3, 2, true, "atom1", "5"},
-      {"type1", "3", 4, 1, true, "type1", "3"},
-      {"atom2", "7", 5, 3, true, "atom2", "7"},
-      {"type2", "4", 6, 1, true, "type2", "4"},
-      {"every", "5", 7, 4, true, "displayEvery", "5"},
+      {"N", "12", 1, 3, 'S', "N", "12"},
+      {"dt", "0,05", 2, 5, 'S', "dt", "0.050000000000000003"},
+      {"m", "0.3", 3, 4, 'S', "m", "0.29999999999999999"},
+      {"k", "2.5", 4, 4, 'S', "k", "2.5"},
+      {"L0", "0.5", 5, 5, 'S', "L0", "0.5"},
+      {"amplitude", "1", 6, 5, 'S', "amplitude", "1"},
+      {"harmonic", "2", 7, 2, 'S', "harmonic", "2"},
+      {"method", "2", 1, 1, 'G', "method", "2"},
+      {"graph", "1", 2, 1, 'G', "graphType", "1"},
+      {"atom1", "5", 3, 2, 'G', "atom1", "5"},
+      {"type1", "3", 4, 1, 'G', "type1", "3"},
+      {"atom2", "7", 5, 3, 'G', "atom2", "7"},
+      {"type2", "4", 6, 1, 'G', "type2", "4"},
+      {"every", "5", 7, 4, 'G', "displayEvery", "5"},
+      {"shape", "3", 1, 1, 'E', "shape", "3"},
+      {"at", "7", 2, 2, 'E', "at", "7"},
+      {"width", "2.5", 3, 3, 'E', "width", "2.5"},
+      {"damping", "0.1", 4, 4, 'E', "damping", "0.10000000000000001"},
+      {"drive", "0.2", 5, 4, 'E', "drive", "0.20000000000000001"},
+      {"frequency", "0.3", 6, 4, 'E', "frequency", "0.29999999999999999"},
+      {"sound", "on", 7, 1, 'E', "sound", "true"},
   };
   const std::string afterwards = "key Esc\ndump state.json\n";
   const std::filesystem::path dir = FreshTestOutputDir();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string typed = std::string(c.value) + std::string(c.width - std::strlen(c.value), ' ');
+    const std::string value = c.value;
+    // An option button is toggled by any key.
+    std::string typed = value == "on" ? "key Space"
+                                      : "text " + value + std::string(c.width - value.size(), ' ');
     std::string field = c.field > 1 ? "key Tab " + std::to_string(c.field - 1) + "\n" : "";
-    // Graphs leads to the start's options screen; Set data to it and then the data screen.
-    std::string typing = c.options
-                             ? "key G\n" + field + "text " + typed + "\nkey Enter\n"
-                             : "key S\nkey Enter\n" + field + "text " + typed + "\nkey Enter\n";
+    // Graphs leads to the start's options screen; Set data and Extras to it and then their own.
+    std::string typing;
+    if (c.screen == 'G') typing = "key G\n" + field + typed + "\nkey Enter\n";
+    if (c.screen == 'S') typing = "key S\nkey Enter\n" + field + typed + "\nkey Enter\n";
+    if (c.screen == 'E') typing = "key E\nkey Esc\n" + field + typed + "\nkey Enter\nkey G\n";
     Session byTyping = RunSession(dir, std::string(c.name) + "_typed", typing + afterwards);
     Session bySetLine = RunSession(dir, std::string(c.name) + "_set",
                                   std::string("set ") + c.name + " " + c.value + "\nkey G\n" +
-                                      (c.options ? "key Esc\n" : "key Enter\n") + afterwards);
+                                      (c.screen == 'S' ? "key Enter\n" : "key Esc\n") +
+                                      afterwards);
     EXPECT_EQ(bySetLine.exitCode, 0) << bySetLine.errors;
     const std::string dump = byTyping.Dump("state.json");
     EXPECT_EQ(JsonField(dump, c.dumpName), c.dumped);
@@ -141,6 +155,13 @@ TEST_F(SetByNameTest, AValueTheScreenWouldRefuseIsRefusedTheSameWayAndNothingIsS
       {"graph", "0", "The graph type must be 1, 2, 3 or 4", 1},
       {"type2", "7", "The second Type must be 1, 2, 3, 4, 5 or 6", 1},
       {"every", "0", "Display every must be at least 1", 1},
+      {"shape", "5", "The starting shape must be 1, 2, 3 or 4", 1},
+      {"at", "21", "The mass p must be from 1 to 20", 1},
+      {"width", "0", "The width w must be positive", 1},
+      {"damping", "-1", "The damping gamma must be 0 or more", 1},
+      {"drive", "-0.5", "The drive amplitude A must be 0 or more", 1},
+      {"frequency", "-2", "The drive frequency f must be 0 or more", 1},
+      {"sound", "loud", "sound takes on or off", 1},
       // What a field cannot hold or does not read as a number.
       {"dt", "0.0125", "dt takes at most 5 characters", 1},
       {"k", "abc", " INPUT SCREEN ERROR: Letters in Numeric field  4 ", 1},

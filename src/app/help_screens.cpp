@@ -17,6 +17,7 @@ InputScreen menuHelpScreen;
 InputScreen runHelpScreen;
 InputScreen runMethodsHelpScreen;
 InputScreen runDisplaysHelpScreen;
+InputScreen runExtrasHelpScreen;
 
 // Each line is a picture of its row: the blanks before a quote place the label, those inside
 // it are shown, those after it create nothing. The texts are kept as they have always read.
@@ -34,7 +35,7 @@ static const char* const menuHelpLines[] = {
     R"|( "         point will be displayed at the top of the screen." )|",
     R"|( "  HELP:  Displays this screen. ")|",
     R"|( "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ")|",
-    "",
+    R"|( "  EXTRAS: A pluck or a pulse to start, damping, a driven end, and sound.")|",
     R"|( "  During a run, the run menu's Help tells of the four methods, the phase")|",
     R"|( "  plots, the normal modes, the total energy and the keys S and E.")|",
 };
@@ -92,6 +93,23 @@ static const char* const runDisplaysHelpLines[] = {
     R"|( "  and its drift E/E0-1 since the start, in the time graphs.")|",
     "",
     R"|( "  M shows the table of the modes: omega, f, T and what the method gives.")|",
+    R"|( "  PgDn: the extras.")|",
+};
+
+static const char* const runExtrasHelpLines[] = {
+    R"|( "  THE EXTRAS (the main menu's Extras):")|",
+    "",
+    R"|( "  Starting shape: 1 the standing wave of the data screen, 2 a pluck, a")|",
+    R"|( "  triangle peaked at mass p, 3 a pulse exp(-((j-p)/w)^2) at rest, which")|",
+    R"|( "  splits into two halves, 4 the same pulse moving right at c = l sqrt(k/m).")|",
+    R"|( "  Damping gamma slows every mass by -gamma v: the amplitude halves in")|",
+    R"|( "  ln 2/(gamma/2) seconds.  Driving the left end, y = A sin(2 pi f t), at a")|",
+    R"|( "  mode's frequency (M) builds that mode up to a steady standing wave.")|",
+    R"|( "  Sound on: each mode sounds at 220 Hz times omega_n/omega_1, as loud as")|",
+    R"|( "  it moves; with few masses the overtones are out of tune.")|",
+    "",
+    R"|( "  While this menu waits, press the mouse on a mass in the cartoon and drag")|",
+    R"|( "  it: on release the string goes on from there, every mass at rest.")|",
 };
 
 static const char* const introLines[] = {
@@ -129,6 +147,7 @@ void BuildRunHelpScreen() {
   ParseLines(runHelpScreen, runHelpLines);
   ParseLines(runMethodsHelpScreen, runMethodsHelpLines);
   ParseLines(runDisplaysHelpScreen, runDisplaysHelpLines);
+  ParseLines(runExtrasHelpScreen, runExtrasHelpLines);
 }
 
 void BuildIntroScreen() {
@@ -168,7 +187,8 @@ static WholeKey ReadWholeKey() {
 void ShowRunHelp() {
   // Drawn and shown on the second page, which no run needs between runs, so that the run
   // display on page 0 comes back as it was.
-  InputScreen* const pages[] = {&runHelpScreen, &runMethodsHelpScreen, &runDisplaysHelpScreen};
+  InputScreen* const pages[] = {&runHelpScreen, &runMethodsHelpScreen, &runDisplaysHelpScreen,
+                                &runExtrasHelpScreen};
   constexpr int pageCount = sizeof pages / sizeof pages[0];
   SetActivePage(1);
   for (int page = 0;;) {

@@ -11,9 +11,10 @@ extern InputScreen menuHelpScreen;
 extern InputScreen runHelpScreen;          // the run menu's items and the keys of a run
 extern InputScreen runMethodsHelpScreen;   // the four methods
 extern InputScreen runDisplaysHelpScreen;  // the phase plots, the modes, the energy
+extern InputScreen runExtrasHelpScreen;    // the shapes, damping, drive, sound, the pluck
 
 // Screens of labels only, parsed into the InputPort below the top band; the run menu's help
-// builds its three pages.
+// builds its four pages.
 void BuildMenuHelpScreen();
 void BuildIntroScreen();
 void BuildRunHelpScreen();

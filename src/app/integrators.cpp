@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <numbers>
 
 #include "app/option_codes.h"
+#include "app/rounded_math.h"
 #include "app/string_model.h"
 
 // A wider form of the steps for processors with AVX2, chosen when the program starts.
@@ -72,6 +74,13 @@ struct RungeKuttaState {
   double sumAy[pointCapacity];
 };
 
+// Where a driven left end is at the middle and the end of the step, which its stages need.
+struct DrivenEnd {
+  bool on;
+  double yHalf;
+  double yEnd;
+};
+
 // N is at most 50; the arrays are never read beyond their ends whatever it holds.
 int MassCount() { return std::clamp<int>(model.N, 0, maxMasses); }
 
@@ -116,11 +125,36 @@ void SpringForces(const double x[], const double y[], double fx[], double fy[]) 
     baseline::SpringForcesOf(x, y, fx, fy);
 }
 
+bool EndIsDriven() { return model.driveAmplitude != 0 && model.driveFrequency != 0; }
+
+// The phase is taken from the clock afresh each time, so that it never drifts from 2 pi f t.
+double DrivenEndY(double t) {
+  const double omega = 2 * std::numbers::pi * model.driveFrequency;
+  return model.driveAmplitude * RoundedSin(omega * t);
+}
+
+double DrivenEndVy(double t) {
+  const double omega = 2 * std::numbers::pi * model.driveFrequency;
+  return model.driveAmplitude * omega * RoundedSin(omega * t + std::numbers::pi / 2);
+}
+
 static void StepBy(int16_t method) {
+  DrivenEnd drive = {EndIsDriven(), 0, 0};
+  const double end = model.time;
+  const double start = end - model.dt;
+  if (drive.on) {
+    drive.yHalf = DrivenEndY(start + model.dt / 2.0);
+    drive.yEnd = DrivenEndY(end);
+    model.y[0] = DrivenEndY(start);
+  }
   if (wideSteps)
-    wide::StepOf(method);
+    wide::StepOf(method, drive);
   else
-    baseline::StepOf(method);
+    baseline::StepOf(method, drive);
+  if (drive.on) {
+    model.y[0] = drive.yEnd;
+    model.vy[0] = DrivenEndVy(end);
+  }
 }
 
 void EulerStep() { StepBy(methodEuler); }

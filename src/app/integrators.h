@@ -17,6 +17,14 @@ void VerletStep();      // method 3: velocity Verlet
 void RungeKuttaStep();  // method 4: the classic fourth-order Runge-Kutta method
 void Step();            // by model.method; any other code does nothing
 
+// Every method damps each mass's velocity by -gamma v in x and y, and moves a driven left end
+// as y_0(t) = A sin(2 pi f t), x_0 fixed, its velocity the derivative. A step runs from
+// model.time - dt to model.time: the clock advances before the step. With gamma 0 and A or
+// f 0 every step gives the numbers it gave before either existed.
+bool EndIsDriven();  // A and f both other than 0
+double DrivenEndY(double t);   // mm
+double DrivenEndVy(double t);  // mm/s
+
 // A mode of angular frequency omega, stepped by dt with h = omega dt, turns by an angle
 // theta and grows by a factor G a step: the amplification factor of the method on that mode.
 // The linear string's modes are independent, so these hold for each of them exactly.

@@ -25,6 +25,11 @@ constexpr int16_t quantityVy = 4;
 constexpr int16_t quantityEnergy = 5;  // of the whole string, whatever the traced mass
 constexpr int16_t quantityDrift = 6;   // E/E0 - 1
 
+constexpr int16_t shapeStandingWave = 1;  // the data screen's amplitude and harmonic
+constexpr int16_t shapePluck = 2;         // a triangle with its peak at mass p
+constexpr int16_t shapePulse = 3;         // at rest: it splits into two halves
+constexpr int16_t shapeMovingPulse = 4;   // moving right
+
 struct OptionCode {
   int16_t code;
   const char* name;
@@ -49,6 +54,13 @@ constexpr OptionCode graphTypeCodes[] = {
     {graphTime, "Time dependencies"},
     {graphPhase, "Phase plots"},
     {graphModes, "Normal modes"},
+};
+
+constexpr OptionCode shapeCodes[] = {
+    {shapeStandingWave, "Standing wave"},
+    {shapePluck, "Pluck"},
+    {shapePulse, "Pulse"},
+    {shapeMovingPulse, "Pulse moving right"},
 };
 
 constexpr QuantityCode quantityCodes[] = {

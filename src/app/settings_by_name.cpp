@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/data_screen.h"
+#include "app/extras_screen.h"
 #include "app/options_screen.h"
 #include "app/string_model.h"
 #include "toolkit/input_screen_reading.h"
@@ -40,7 +41,23 @@ static const NamedSetting namedSettings[] = {
     {"atom2", &optionsScreen, optionsFieldAtom2, TakeOptionsAndStart},
     {"type2", &optionsScreen, optionsFieldType2, TakeOptionsAndStart},
     {"every", &optionsScreen, optionsFieldDisplayEvery, TakeOptionsAndStart},
+    {"shape", &extrasScreen, extrasFieldShape, TakeExtrasScreen},
+    {"at", &extrasScreen, extrasFieldP, TakeExtrasScreen},
+    {"width", &extrasScreen, extrasFieldW, TakeExtrasScreen},
+    {"damping", &extrasScreen, extrasFieldGamma, TakeExtrasScreen},
+    {"drive", &extrasScreen, extrasFieldDriveAmplitude, TakeExtrasScreen},
+    {"frequency", &extrasScreen, extrasFieldDriveFrequency, TakeExtrasScreen},
+    {"sound", &extrasScreen, extrasFieldSound, TakeExtrasScreen},
 };
+
+// An option button holds T or F; a set-up names it as a teacher would.
+static bool OptionButtonText(const std::string& value, std::string& text) {
+  for (const char* on : {"on", "1", "T"})
+    if (value == on) return (text = "T"), true;
+  for (const char* off : {"off", "0", "F"})
+    if (value == off) return (text = "F"), true;
+  return false;
+}
 
 static const NamedSetting* FindSetting(const std::string& name) {
   for (const NamedSetting& s : namedSettings)
@@ -65,11 +82,21 @@ bool SetByName(const std::string& name, const std::string& valueText, std::strin
   ScreenItem& field = (*setting->screen)[setting->field];
   std::string typed = valueText;
   while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+  const std::string before = field.text;
+  if (field.kind == OptionButton || field.kind == OptionButtonCursor) {
+    std::string text;
+    if (!OptionButtonText(typed, text)) return Refuse(name + " takes on or off", error);
+    field.text = text;
+    std::string refusal;
+    if (setting->take(refusal)) return true;
+    field.text = before;
+    error = refusal;
+    return false;
+  }
   // The screen takes no more than its field holds.
   if (typed.size() > field.text.size())
     return Refuse(name + " takes at most " + std::to_string(field.text.size()) + " characters",
                   error);
-  const std::string before = field.text;
   field.text = typed + std::string(before.size() - typed.size(), ' ');
   // The screen reads letters as 0 after its report; a set-up that does not read is refused.
   FieldReading reading;

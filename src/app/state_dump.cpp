@@ -75,6 +75,13 @@ std::string StateDumpJson() {
   field("atom2", integer(s.atom2));
   field("type2", integer(s.type2));
   field("displayEvery", integer(s.displayEvery));
+  field("shape", integer(s.shape));
+  field("at", integer(s.p));
+  field("width", JsonReal(s.w));
+  field("damping", JsonReal(s.gamma));
+  field("drive", JsonReal(s.driveAmplitude));
+  field("frequency", JsonReal(s.driveFrequency));
+  field("sound", s.sound ? "true" : "false");
   field("yScaleTop", JsonReal(s.yScaleTop));
   field("yScaleBottom", JsonReal(s.yScaleBottom));
   field("overflowed", s.overflowed ? "true" : "false");
