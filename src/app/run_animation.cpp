@@ -12,6 +12,7 @@
 #include "app/run_layout.h"
 #include "app/run_status.h"
 #include "app/string_model.h"
+#include "app/string_sound.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
@@ -199,15 +200,19 @@ void RunAnimation(int startKey) {
     SetColor(7);
     PreparePages(cartoonViewport);
   }
+  // Only an animation is heard; its stop, however it comes, is silent.
+  const bool heard = model.sound && !oneStep;
   int key = startKey;
   do {
     if (!RunFrame(!oneStep)) break;
+    if (heard) SoundTheString();
     // The run's own keys show and hide its extras and leave the run's course as it was.
     if (KeyPressed()) {
       const int code = ReadKey();
       if (!TakeRunKey(code)) key = code;
     }
   } while (key != keyEsc);
+  if (heard) SilenceTheString();
   if (oneStep && !model.overflowed) return;
   if (!oneStep) ResetPages();
   DrawRunPicture();

@@ -156,5 +156,21 @@ void BackendSleep(int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}
+
+static HeardVoices heardVoices;
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  HeardVoices& h = heardVoices;
+  ++h.calls;
+  if (count > 0) ++h.voicedCalls;
+  h.count = count;
+  for (int i = 0; i < count && i < heardVoiceCapacity; ++i) {
+    h.hertz[i] = hertz[i];
+    h.loudness[i] = loudness[i];
+  }
+}
+
+const HeardVoices& VoicesHeard() { return heardVoices; }
+void ForgetVoicesHeard() { heardVoices = HeardVoices{}; }
 void BackendDelay(int) {}  // the replay never waits
 bool BackendTextScreenKey(int&) { return false; }  // the script's keys serve the text screen too
