@@ -683,3 +683,104 @@ TEST_F(IntegratorsTest, HalfStepDoublesItsEnergyWhereItsHelpSays) {
 }
 
 }  // namespace
+
+// The same bits or, where the general path gives a NaN, a NaN there too.
+bool SameBitsOrBothNaN(const double a[], const double b[]) {
+  for (int i = 0; i < pointCapacity; ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof a[i]) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+      return false;
+  return true;
+}
+
+// With a rest length of 0 the steps skip each spring's square root and quotient; against the
+// general path, after every step, in every form and method, with damping and a driven end too:
+// random states, masses a hair apart (their squared distance below the smallest double or
+// subnormal), masses on one another, distances whose square overflows, and states already
+// infinite, where the general path's NaNs must come out as NaNs.
+TEST_F(IntegratorsTest, ZeroRestLengthPathGivesTheGeneralPathsNumbers) {
+  const bool chosen = wideSteps;
+  struct Case {
+    const char* name;
+    int16_t N;
+    double spread;              // random offsets of every mass from its place, mm
+    std::vector<int> hairApart;  // masses put 1e-170 mm, then 1e-160 mm, from the one before
+    std::vector<int> coincident;  // masses put on the one before
+    double far;                  // a mass moved this far off, mm (0: none)
+    bool infinite;               // one mass at infinity
+  };
+  const Case cases[] = {
+      {"random", 20, 3.0, {}, {}, 0, false},
+      {"random, every block end", 7, 40.0, {}, {}, 0, false},
+      {"hair apart", 50, 0.5, {3, 4, 20, 50}, {}, 0, false},
+      {"coincident", 9, 0.5, {}, {1, 5, 6, 9}, 0, false},
+      {"square overflows", 5, 0.0, {}, {}, 1e200, false},
+      {"infinite", 6, 1.0, {}, {}, 0, true},
+      {"one mass", 1, 2.0, {}, {}, 0, false},
+  };
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto Random = [&seed] {  // in [-1, 1)
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(seed >> 11) / 4503599627370496.0 - 1.0;
+  };
+  for (bool wide : StepForms()) {
+    wideSteps = wide;
+    for (const Case& c : cases) {
+      for (int extras = 0; extras < 2; ++extras) {
+        for (int16_t method : {1, 2, 3, 4}) {
+          SCOPED_TRACE(testing::Message() << c.name << " wide " << wide << " extras " << extras
+                                          << " method " << method);
+          StartString(c.N, 2, 1.5, 0);
+          model.method = method;
+          if (extras) {
+            model.gamma = 0.3;
+            model.driveAmplitude = 0.7;
+            model.driveFrequency = 0.4;
+          }
+          for (int i = 1; i <= c.N; ++i) {
+            model.x[i] += c.spread * Random();
+            model.y[i] += c.spread * Random();
+            model.vx[i] = Random();
+            model.vy[i] = Random();
+          }
+          for (int i : c.hairApart) {
+            model.x[i] = model.x[i - 1] + (i % 2 ? 1e-170 : 1e-160);
+            model.y[i] = model.y[i - 1];
+          }
+          for (int i : c.coincident) {
+            model.x[i] = model.x[i - 1];
+            model.y[i] = model.y[i - 1];
+          }
+          if (c.far != 0) model.y[c.N / 2 + 1] = c.far;
+          if (c.infinite) model.x[3] = INFINITY;
+          StringModel general = model;
+          for (int s = 1; s <= 20; ++s) {
+            model.time += model.dt;
+            zeroRestShortcut = true;
+            Step();
+            const StringModel shortcut = model;
+            model = general;
+            model.time = shortcut.time;
+            zeroRestShortcut = false;
+            Step();
+            general = model;
+            zeroRestShortcut = true;
+            ASSERT_TRUE(SameBitsOrBothNaN(shortcut.x, general.x) &&
+                        SameBitsOrBothNaN(shortcut.y, general.y) &&
+                        SameBitsOrBothNaN(shortcut.vx, general.vx) &&
+                        SameBitsOrBothNaN(shortcut.vy, general.vy))
+                << "step " << s;
+            if (!c.infinite) {
+              ASSERT_TRUE(SameBits(shortcut, general)) << "step " << s;
+            }
+          }
+          if (c.infinite) {
+            EXPECT_TRUE(std::isnan(general.x[3]) || std::isinf(general.x[3]));
+            EXPECT_TRUE(std::isnan(general.vx[2]));  // the general path's NaN, kept
+          }
+        }
+      }
+    }
+  }
+  zeroRestShortcut = true;
+  wideSteps = chosen;
+}

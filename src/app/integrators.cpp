@@ -10,10 +10,14 @@
 #include "app/rounded_math.h"
 #include "app/string_model.h"
 
-// A wider form of the steps for processors with AVX2, chosen when the program starts.
+// A wider form of the steps for processors with AVX2, chosen when the program starts; in the
+// page, built for SIMD128, the two-lane form with both lanes' square roots at once.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define WIDE_STEPS 1
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#define WIDE_STEPS 1
+#include <wasm_simd128.h>
 #else
 #define WIDE_STEPS 0
 #if defined(__SSE2__)
@@ -93,7 +97,13 @@ namespace baseline {
 #include "app/integrators.inc"
 }  // namespace baseline
 
-#if WIDE_STEPS
+#if WIDE_STEPS && defined(__wasm_simd128__)
+namespace wide {
+#undef WIDE_LANES
+#define WIDE_LANES 1
+#include "app/integrators.inc"
+}  // namespace wide
+#elif WIDE_STEPS
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace wide {
@@ -107,7 +117,9 @@ namespace wide = baseline;  // never chosen: wideSteps stays false
 #endif
 
 bool WideStepsAvailable() {
-#if WIDE_STEPS
+#if WIDE_STEPS && defined(__wasm_simd128__)
+  return true;  // a browser without SIMD128 refuses the whole module
+#elif WIDE_STEPS
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 #else
@@ -117,6 +129,7 @@ bool WideStepsAvailable() {
 
 // The one choice of a form, made as the program starts.
 bool wideSteps = WideStepsAvailable();
+bool zeroRestShortcut = true;
 
 void SpringForces(const double x[], const double y[], double fx[], double fy[]) {
   if (wideSteps)

@@ -41,8 +41,13 @@ double MethodFrequency(int16_t method, double omega, double dt);
 // sqrt(1 - h^6/72 + h^8/576) for Runge-Kutta.
 double MethodGrowth(int16_t method, double omega, double dt);
 
-// The steps exist in a plain form and, on processors that have AVX2, a wider one; both give
-// the same numbers to the last bit. The widest this processor runs is chosen once, as the
-// program starts; tests and benchmarks switch.
+// The steps exist in a plain form and a wider one, for processors that have AVX2 and for the
+// page's SIMD128; both give the same numbers to the last bit. The widest this processor runs
+// is chosen once, as the program starts; tests and benchmarks switch.
 bool WideStepsAvailable();
 extern bool wideSteps;
+
+// With a rest length of 0 every spring's factor (1 - L0/length) is exactly 1, so the steps
+// skip its square root and quotient, with the same numbers. Always on; tests and benchmarks
+// switch it off to compare.
+extern bool zeroRestShortcut;

@@ -497,6 +497,77 @@ async function CheckStartingStates(browser, baseUrl, results) {
   }
 }
 
+// ---- 20,000 steps and more of each method: the page's numbers are the replay's, bit for bit --
+// N 50, a rest length of 0 (no square roots) and 0.5, "Display every" 5000: a run stopped at
+// once, then "One step" three times. The run's frames in the page are as many as ran before Esc
+// arrived; the replay then runs as many, which its dumped clock confirms.
+
+const stepsPerFrame = 5000;
+
+function StepsSession(method, L0) {
+  const tab = 'key Tab';
+  return {
+    setUp: ['key Enter', `text ${method}`, tab, tab, tab, tab, tab, `text ${stepsPerFrame}`, 'key Enter',
+            'text 50', tab, tab, tab, tab, `text ${L0}`],
+    ones: ['key O', 'key O', 'key O'],
+  };
+}
+
+// FNV-1a over the bits of x, y, vx and vy.
+function StateHash(state) {
+  let hash = 0xcbf29ce484222325n;
+  const view = new DataView(new ArrayBuffer(8));
+  for (const field of ['x', 'y', 'vx', 'vy'])
+    for (const value of state[field] || []) {
+      view.setFloat64(0, value);
+      hash = ((hash ^ view.getBigUint64(0)) * 0x100000001b3n) & 0xffffffffffffffffn;
+    }
+  return hash.toString(16).padStart(16, '0');
+}
+
+async function CheckSteps(browser, baseUrl, results) {
+  for (const method of [1, 2, 3, 4]) {
+    for (const L0 of ['0', '0.5']) {
+      const name = `steps_method${method}_L0_${L0}`;
+      const session = StepsSession(method, L0);
+      const folder = path.join(options.out, name);
+      fs.rmSync(folder, { recursive: true, force: true });
+      fs.mkdirSync(folder, { recursive: true });
+
+      const errors = [];
+      const page = await OpenProgram(browser, baseUrl, errors);
+      const inBrowser = [...session.setUp, 'key Enter', 'key Esc', ...session.ones];
+      await page.evaluate((n) => window.talvorinTest.Arm(n), inBrowser.reduce((n, s) => n + InputEvents(s), 0));
+      for (const step of inBrowser) await PerformInBrowser(page, step);
+      await page.evaluate(() => window.talvorinTest.Settled());
+      const text = await page.evaluate(() => {
+        window.Module._TalvorinPublishState();
+        return window.Module.talvorinState;
+      });
+      await page.close();
+      fs.writeFileSync(path.join(folder, 'page_state.json'), text);
+      const state = JSON.parse(text);
+      const steps = Math.round(state.time / state.dt);
+      const frames = Math.max(1, Math.round(steps / stepsPerFrame) - session.ones.length);
+
+      const script = path.join(folder, 'session.replay');
+      fs.writeFileSync(script, ReplayScript({ steps: [...session.setUp, 'key Enter'] }) +
+                       (frames > 1 ? `idle ${frames - 1}\n` : '') + ReplayScript({ steps: ['key Esc', ...session.ones] }) +
+                       'dump state.json\n');
+      execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
+      const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+      const differing = StateDifferences(state, replay);
+      if (steps < 20000 || state.method !== method || state.N !== 50 || String(state.L0) !== L0 || state.overflowed)
+        differing.push(`the page ran ${steps} steps of method ${state.method} at N ${state.N}, L0 ${state.L0}` +
+                       `${state.overflowed ? ', overflowed' : ''}`);
+      const hashes = `${steps} steps: page ${StateHash(state)}, replay ${StateHash(replay)}`;
+      if (process.env.TALVORIN_TEST_VERBOSE) console.log(name, hashes);
+      results.push({ label: `steps of method ${method}, L0 ${L0}`, ok: differing.length === 0 && errors.length === 0,
+                     why: `${hashes}; ${differing.slice(0, 5).join('; ')} ${errors.join('; ')}` });
+    }
+  }
+}
+
 // ---- Set-ups in the address: the state that the same values typed into the screens give ------
 // The replay types each value over its field and accepts both screens, runs, and leaves the
 // options screen with Esc, which puts the string into its starting shape again; the page takes
@@ -650,6 +721,7 @@ async function Main() {
     await CheckPacing(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
     await CheckStartingStates(browser, baseUrl, results);
+    await CheckSteps(browser, baseUrl, results);
     await CheckSetUpLinks(browser, baseUrl, results);
     await CheckScriptTakeOver(browser, baseUrl, results);
   } finally {
