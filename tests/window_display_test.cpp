@@ -433,9 +433,12 @@ TEST_F(WindowUnderXvfb, OpensAndDrawsOnAWaylandCompositor) {
   std::string error;
   ASSERT_TRUE(ReadIndexedPng((dir / "start.png").string(), expected, error)) << error;
   // A whole scale across: GL's nearest texel at a column on the edge between two is either.
+  // Under the leak checker, the GL driver and the decorations that SDL loads for Wayland are
+  // unloaded before the check, so their leaks cannot be told from ours by name: ours are
+  // checked by the window's other tests, which run the same program on X11.
   StartProgram(program, x, {"--scale", "1", "--dump-at-exit", (dir / "window.json").string()},
                {"DISPLAY=", "SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=" + wayland.runtimeDir.string(),
-                "WAYLAND_DISPLAY=" + wayland.socket},
+                "WAYLAND_DISPLAY=" + wayland.socket, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"},
                dir);
   long last = -1;
   std::string where;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform_core.h"
+#include "platform/screen_text.h"
 
 static const uint8_t glyphs[256][8] = {
 #include "font8x8_glyphs.inc"
@@ -271,6 +272,7 @@ void ClearPages() {
   pages.active = 0;
   pages.visual = 0;
   ++pages.visualGeneration;
+  ForgetScreenText();
   GraphDefaults();
 }
 
@@ -616,6 +618,26 @@ static void SmallText(Plotter& plotter, int64_t left, int64_t top, const std::st
   }
 }
 
+// Each character of a text just drawn, for the screen's words; left and top are its box's
+// corner on the screen.
+static void NoteText(int64_t left, int64_t top, int boxHeight, const std::string& text,
+                     uint8_t c) {
+  if (!ScreenTextKept()) return;
+  const int s = pages.charSize;
+  const bool vertical = pages.direction == vertDir;
+  const bool alone = text.size() == 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int64_t along = static_cast<int64_t>(i) * 8 * s;
+    int64_t x = vertical ? left : left + along;
+    int64_t y = vertical ? top + boxHeight - along - 8 * s : top;
+    // Off the screen's range nothing shows; the notes hold screen coordinates as int.
+    if (x < -screenWidth || x > screenWidth || y < -screenHeight || y > screenHeight) continue;
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    NoteTextCell(pages.active, static_cast<int>(x), static_cast<int>(y), s, vertical, ch,
+                 glyphs[ch], c, alone);
+  }
+}
+
 // Vertical text is the horizontal text turned a quarter turn anticlockwise: it reads upwards,
 // the first character at the bottom, the tops of the letters to the left.
 void OutTextXY(int x, int y, const std::string& text) {
@@ -634,6 +656,7 @@ void OutTextXY(int x, int y, const std::string& text) {
     SmallText(plotter, left, top, text, c);
     FinishPlotter(plotter);
     EndDrawing();
+    NoteText(left + plotter.originX, top + plotter.originY, boxHeight, text, c);
     return;
   }
   for (size_t i = 0; i < text.size(); ++i) {
@@ -654,6 +677,7 @@ void OutTextXY(int x, int y, const std::string& text) {
   }
   FinishPlotter(plotter);
   EndDrawing();
+  NoteText(left + plotter.originX, top + plotter.originY, boxHeight, text, c);
 }
 
 // ---- Bands outside the pages -------------------------------------------------------------

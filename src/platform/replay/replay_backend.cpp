@@ -3,6 +3,7 @@
 // same however fast the machine is.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "platform/screen_text.h"
 #include "platform/script/replay_script.h"
 
 namespace {
@@ -40,6 +42,12 @@ void SetReplayStateSource(ReplayStateSource source) { replay.stateJson = source;
 // the default memory; the program's state source stays.
 static void StartAfresh(ReplayState next, bool mouseInstalled) {
   next.stateJson = replay.stateJson;
+  // The screen's words are kept only for a script that snaps them.
+  bool words = std::any_of(next.timeline.steps.begin(), next.timeline.steps.end(),
+                           [](const ScriptStep& s) {
+                             return s.kind == ScriptStepKind::snap && s.text.ends_with(".txt");
+                           });
+  KeepScreenText(words);
   replay = std::move(next);
   platform.keys.clear();
   platform.mouse.installed = mouseInstalled;
@@ -115,7 +123,11 @@ static void PerformOutput(const ScriptStep& step) {
   const std::string where = "replay: line " + std::to_string(step.line) + ": ";
   std::string why;
   bool written = false;
-  if (step.kind == ScriptStepKind::snap) {
+  if (step.kind == ScriptStepKind::snap && step.text.ends_with(".txt")) {
+    // The screen's words, as the page gives them to a screen reader.
+    std::string words = ScreenText();
+    written = WriteOutputFile(step.text, words.data(), words.size(), why);
+  } else if (step.kind == ScriptStepKind::snap) {
     std::vector<uint8_t> png;
     written = EncodeIndexedPng(VisualPageImage(), png, why) &&
               WriteOutputFile(step.text, png.data(), png.size(), why);
