@@ -14,6 +14,7 @@
 #include "app/run_start.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
+#include "fresh_start.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 

@@ -9,6 +9,7 @@
 #include "app/run_animation.h"
 #include "app/run_start.h"
 #include "app/string_model.h"
+#include "fresh_start.h"
 #include "platform/platform_core.h"
 
 namespace {

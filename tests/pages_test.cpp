@@ -1,16 +1,12 @@
 // The pages and drawing primitives, checked pixel by pixel on the replay's screen.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <vector>
 
 #include "platform/platform_core.h"
-#include "platform/png_image.h"
 #include "test_support.h"
 
 namespace {
@@ -880,67 +876,6 @@ TEST_F(Pages, PageRowsAreThePagesPixels) {
   EXPECT_EQ(row[3], 13);
   EXPECT_EQ(row[5], 13);
   EXPECT_EQ(PageRow(0, 7)[3], 0);
-}
-
-TEST_F(Pages, PngFilesKeepColourNumbers) {
-  for (int c = 0; c < 16; ++c) {
-    SetFillStyle(solidFill, c);
-    Bar(c * 40, 0, c * 40 + 39, 349);
-  }
-  SetColor(15);
-  OutTextXY(5, 5, "Round trip");
-  std::filesystem::create_directories(TEST_OUTPUT_DIR);
-  std::string path = std::string(TEST_OUTPUT_DIR) + "/round_trip.png";
-  IndexedImage written = VisualPageImage();
-  std::string error;
-  ASSERT_TRUE(WriteIndexedPng(path, written, error)) << error;
-  IndexedImage read = {0, 0, {}};
-  ASSERT_TRUE(ReadIndexedPng(path, read, error)) << error;
-  EXPECT_EQ(read.width, 640);
-  EXPECT_EQ(read.height, 350);
-  EXPECT_EQ(read.pixels, written.pixels);
-  EXPECT_EQ(read.pixels[200 * 640 + 7 * 40], 7);
-}
-
-TEST_F(Pages, PngFaultsAreReported) {
-  std::string error;
-  IndexedImage image = {0, 0, {}};
-  EXPECT_FALSE(ReadIndexedPng(std::string(TEST_OUTPUT_DIR) + "/no such file.png", image, error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
-  std::filesystem::create_directories(TEST_OUTPUT_DIR);
-  std::string notPng = std::string(TEST_OUTPUT_DIR) + "/not_a_png.png";
-  FILE* file = std::fopen(notPng.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fputs("this is text\n", file);
-  std::fclose(file);
-  error.clear();
-  EXPECT_FALSE(ReadIndexedPng(notPng, image, error));
-  EXPECT_FALSE(error.empty());
-  IndexedImage wrongSize = {4, 4, std::vector<uint8_t>(15, 0)};
-  EXPECT_FALSE(WriteIndexedPng(std::string(TEST_OUTPUT_DIR) + "/wrong.png", wrongSize, error));
-}
-
-// The comparison itself must fail when the screen differs and when there is no reference.
-TEST_F(Pages, ReferenceComparisonFailsLoudly) {
-  SetColor(12);
-  Line(320, 175, 320, 175);
-  const char* approve = std::getenv("TALVORIN_APPROVE");
-  if (approve && std::string(approve) == "1") {
-    ExpectScreenMatchesReference("pages_one_pixel");
-    return;
-  }
-  // The reference of this test is the screen with that one pixel; check it is still so.
-  std::string error;
-  IndexedImage stored = {0, 0, {}};
-  ASSERT_TRUE(ReadIndexedPng(std::string(TEST_DATA_DIR) + "/pages_one_pixel.png", stored, error))
-      << error;
-  ASSERT_EQ(stored.pixels, VisualPageImage().pixels);
-  ExpectScreenMatchesReference("pages_one_pixel");
-  Line(0, 0, 2, 0);
-  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_one_pixel"), "3 pixels differ");
-  EXPECT_TRUE(std::filesystem::exists(std::string(TEST_OUTPUT_DIR) + "/pages_one_pixel.diff.png"));
-  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_no_such_reference"),
-                          "TALVORIN_APPROVE=1");
 }
 
 // Every primitive and text in every justification, checked by eye.

@@ -1,10 +1,7 @@
 // The replay: its script format, the timeline of polls it plays, and its end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +14,8 @@
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
 #include "platform/script/replay_script.h"
+#include "png_reading.h"
+#include "replay_run.h"
 #include "test_support.h"
 
 namespace {
@@ -486,31 +485,8 @@ TEST_F(ReplayDeathTest, AKeyReadWithoutAScriptStopsWithCode3RatherThanHang) {
 
 // ---- The executable ------------------------------------------------------------------------
 
-namespace {
-
-struct ReplayRun {
-  int exitCode;
-  std::string out;
-  std::string errors;
-};
-
-ReplayRun RunReplay(const std::string& name, const std::string& script) {
-  const std::filesystem::path dir = OutputDir() / name;
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
-                              (dir / "script.txt").string() + " " + dir.string() + " >" +
-                              (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
-                              " </dev/null";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile((dir / "out.txt").string()),
-          ReadTextFile((dir / "err.txt").string())};
-}
-
-}  // namespace
-
 TEST_F(Replay, TheExecutableEndsWithTheScriptAtTheStartUpScreen) {
-  ReplayRun run = RunReplay("start", "snap start.png\n");
+  ReplayRun run = RunReplay(OutputDir() / "start", "snap start.png\n");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors, "script ended\n");
   IndexedImage image;
@@ -521,7 +497,7 @@ TEST_F(Replay, TheExecutableEndsWithTheScriptAtTheStartUpScreen) {
 }
 
 TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
-  ReplayRun run = RunReplay("malformed", "snap start.png\nkey a\nfrobnicate\n");
+  ReplayRun run = RunReplay(OutputDir() / "malformed", "snap start.png\nkey a\nfrobnicate\n");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("line 3: unknown directive 'frobnicate'"), std::string::npos)
       << run.errors;
@@ -673,22 +649,16 @@ TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) 
 TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
-  auto run = [&dir](const std::string& input, const std::string& script) {
-    const std::string command = input + std::string(REPLAY_EXECUTABLE) + " " + script + " " +
-                                dir.string() + " >/dev/null 2>" + (dir / "err.txt").string();
-    int status = std::system(command.c_str());
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                          ReadTextFile((dir / "err.txt").string()));
-  };
-  auto [folderCode, folderErrors] = run("", dir.string());
-  EXPECT_EQ(folderCode, 2);
-  EXPECT_EQ(folderErrors, dir.string() + ": cannot read the script: Is a directory\n");
-  auto [zeroCode, zeroErrors] = run("", "/dev/zero");
-  EXPECT_EQ(zeroCode, 2);
-  EXPECT_EQ(zeroErrors, "/dev/zero: cannot read the script: not a regular file or pipe\n");
-  auto [pipeCode, pipeErrors] = run("printf 'dump piped.json\\n' | ", "/dev/stdin");
-  EXPECT_EQ(pipeCode, 0) << pipeErrors;
-  EXPECT_EQ(pipeErrors, "script ended\n");
+  const ReplayRun folder = RunReplayOn(dir.string(), dir);
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.errors, dir.string() + ": cannot read the script: Is a directory\n");
+  const ReplayRun zeros = RunReplayOn("/dev/zero", dir);
+  EXPECT_EQ(zeros.exitCode, 2);
+  EXPECT_EQ(zeros.errors, "/dev/zero: cannot read the script: not a regular file or pipe\n");
+  const std::string script = "dump piped.json\n";
+  const ReplayRun piped = RunReplayOn("/dev/stdin", dir, &script);
+  EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+  EXPECT_EQ(piped.errors, "script ended\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
 }
 
@@ -698,13 +668,11 @@ TEST_F(Replay, TheExecutableAnswersHelpAndVersionAndNamesAWrongArgument) {
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
   auto run = [&dir](const std::string& arguments) {
-    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + arguments + " >" +
-                                (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
-                                " </dev/null";
-    int status = std::system(command.c_str());
-    return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                           ReadTextFile((dir / "out.txt").string()),
-                           ReadTextFile((dir / "err.txt").string()));
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;) words.push_back(word);
+    const ReplayRun run = RunReplayWith(words, dir);
+    return std::make_tuple(run.exitCode, run.out, run.errors);
   };
   auto [helpCode, help, helpErrors] = run("--help");
   EXPECT_EQ(helpCode, 0) << helpErrors;

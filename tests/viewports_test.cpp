@@ -12,6 +12,7 @@
 #include "app/run_animation.h"
 #include "app/run_start.h"
 #include "app/string_model.h"
+#include "fresh_start.h"
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"

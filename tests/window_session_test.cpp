@@ -1,11 +1,7 @@
 // The window as a user drives it, under Xvfb with a window manager and xdotool: sessions
-// recorded and replayed, F12's files, full screen, playing and taking over; the command line.
+// recorded and replayed, F12's files, full screen, playing and taking over.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +11,8 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "png_reading.h"
+#include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"
 #include "xvfb_session.h"
@@ -134,11 +132,7 @@ TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScre
   EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()), "");
 
   std::ofstream(dir / "session.txt", std::ios::app) << "snap replay.png\ndump replay.json\n";
-  int status = -1;
-  Shell(std::string(REPLAY_EXECUTABLE) + " " + (dir / "session.txt").string() + " " +
-          dir.string() + " 2>/dev/null",
-      &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunReplayOn((dir / "session.txt").string(), dir).exitCode, 0);
   const std::string dump = ReadTextFile((dir / "window.json").string());
   ASSERT_NE(dump, "");
   EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
@@ -271,131 +265,6 @@ TEST_F(WindowSession, SetUpsOnTheCommandLineAreTakenOrRefusedAndRecorded) {
   EXPECT_EQ(recorded[2], "set every 0");
 
   std::ofstream(dir / "session.txt", std::ios::app) << "dump replay.json\n";
-  int status = -1;
-  Shell(std::string(REPLAY_EXECUTABLE) + " " + (dir / "session.txt").string() + " " +
-            dir.string() + " 2>/dev/null",
-        &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunReplayOn((dir / "session.txt").string(), dir).exitCode, 0);
   EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
-}
-
-// ---- The command line, and the start without a display ------------------------------------
-
-TEST(WindowCommandLine, SetTakesANameOfTheScreensAndAValue) {
-  const std::string program = WINDOW_EXECUTABLE;
-  int status = -1;
-  EXPECT_NE(Shell(program + " --help", &status).find("--set NAME=VALUE"), std::string::npos);
-  const struct {
-    const char* options;
-    const char* said;
-  } wrong[] = {
-      {"--set colour=red", "--set: no setting is named 'colour'"},
-      {"--set N", "--set takes NAME=VALUE, not 'N'"},
-      {"--set", "--set needs a value"},
-      {"--set \"$(printf 'N=1\\t2')\"", "--set N: a character that is not printable"},
-  };
-  for (const auto& w : wrong) {
-    std::string err = Shell(program + " " + w.options + " 2>&1 >/dev/null", &status);
-    EXPECT_EQ(status, 2) << w.options;
-    EXPECT_EQ(err.substr(0, err.find('\n')), std::string("talvorin: ") + w.said);
-    EXPECT_EQ(err.substr(err.find('\n') + 1, 7), "usage: ") << err;
-  }
-}
-
-TEST(WindowCommandLine, HelpVersionAndUsage) {
-  const std::string program = WINDOW_EXECUTABLE;
-  int status = -1;
-  std::string help = Shell(program + " --help", &status);
-  EXPECT_EQ(status, 0);
-  for (const char* option : {"--scale", "--save-dir", "--record", "--play", "--speed",
-                             "--dump-at-exit", "--version", "F11", "F12"})
-    EXPECT_NE(help.find(option), std::string::npos) << option;
-  const std::string version = Shell(program + " --version", &status);
-  EXPECT_EQ(version.substr(0, version.find('\n') + 1), std::string("talvorin ") + TALVORIN_VERSION + "\n");
-  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
-  EXPECT_EQ(status, 0);
-  // Each wrong command line: one line that names what is wrong, then the usage.
-  const struct {
-    const char* options;
-    const char* said;
-  } wrong[] = {
-      {"--bogus", "unknown option '--bogus'"},
-      {"--scale", "--scale needs a value"},
-      {"--scale 0", "--scale takes a whole number from 1 to 8, not '0'"},
-      {"--scale 1.5", "--scale takes a whole number from 1 to 8, not '1.5'"},
-      {"--scale 9", "--scale takes a whole number from 1 to 8, not '9'"},
-      {"--speed 2", "--speed goes only with --play"},
-      {"--play a --record b", "--record and --play cannot go together"},
-      {"--play x --speed 0", "--speed takes a number from 0.1 to 10, not '0'"},
-      {"extra", "unexpected argument 'extra'"},
-  };
-  for (const auto& w : wrong) {
-    std::string err = Shell(program + " " + w.options + " 2>&1 >/dev/null", &status);
-    EXPECT_EQ(status, 2) << w.options;
-    const size_t end = err.find('\n');
-    EXPECT_EQ(err.substr(0, end), std::string("talvorin: ") + w.said);
-    EXPECT_EQ(err.substr(end + 1, 7), "usage: ") << err;
-    EXPECT_EQ(err.find('\n', end + 1), err.size() - 1) << err;
-  }
-  std::string err = Shell(program + " --play /nonexistent/s.txt 2>&1 >/dev/null", &status);
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(err, "talvorin: /nonexistent/s.txt: cannot read the script: No such file or directory\n");
-}
-
-// The files written at the end are refused at the start, before any window opens: in a
-// folder that is not there, or a folder themselves.
-TEST(WindowCommandLine, FilesToWriteAreCheckedAtStart) {
-  const std::string program = WINDOW_EXECUTABLE;
-  const fs::path dir = FreshTestOutputDir();
-  std::ofstream(dir / "plain") << "x";
-  const struct {
-    std::string options;
-    std::string said;
-  } cases[] = {
-      {"--dump-at-exit /nonexistent/folder/d.json",
-       "cannot write /nonexistent/folder/d.json: no folder /nonexistent/folder"},
-      {"--record /nonexistent/folder/s.txt",
-       "cannot write /nonexistent/folder/s.txt: no folder /nonexistent/folder"},
-      {"--dump-at-exit " + dir.string(), "cannot write " + dir.string() + ": it is a folder"},
-      {"--record " + (dir / "plain" / "s.txt").string(),
-       "cannot write " + (dir / "plain" / "s.txt").string() + ": " + (dir / "plain").string() +
-           " is not a folder"},
-  };
-  for (const auto& c : cases) {
-    int status = -1;
-    // No display: a check made only when the window opens would say "Graphics Error".
-    std::string err = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + c.options +
-                                " 2>&1 >/dev/null </dev/null",
-                            &status);
-    EXPECT_EQ(status, 2) << c.options;
-    EXPECT_EQ(err, "talvorin: " + c.said + "\n");
-  }
-}
-
-// On a terminal the key after "Graphics Error: " is one key, read without Enter and not echoed.
-TEST(WindowCommandLine, WithoutADisplayOneKeyOnTheTerminalEndsTheProgram) {
-  int terminal = -1;
-  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
-      unsetenv(name);
-    execl(WINDOW_EXECUTABLE, WINDOW_EXECUTABLE, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string seen;
-  char buffer[256];
-  ASSERT_TRUE(WaitFor([&] {
-    ssize_t got = read(terminal, buffer, sizeof buffer);
-    if (got > 0) seen.append(buffer, got);
-    return seen.find("Graphics Error: ") != std::string::npos && seen.find('\n') != std::string::npos;
-  })) << seen;
-  ASSERT_EQ(write(terminal, "k", 1), 1);
-  int status = 0;
-  ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fcntl(terminal, F_SETFL, O_NONBLOCK);
-  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
-  close(terminal);
-  EXPECT_EQ(seen.find('k'), std::string::npos) << seen;
 }

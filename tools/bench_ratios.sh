@@ -2,10 +2,11 @@
 # Measures this tree against an earlier commit in one run and prints the ratios the
 # performance goals are stated in. The earlier commit is built in build/bench_old with this
 # tree's frame, page and window benchmarks; the integration steps are measured against the
-# reference steps kept in bench/reference_steps.h. Rounds alternate between the two programs and
-# the least time of each benchmark is kept, so that other load on the machine counts as little
-# as it can. The window's present is measured under Xvfb where it is installed, else on SDL's
-# dummy driver, which shows nothing and so measures the conversion alone.
+# reference steps kept in tests/support/reference_steps.h. Rounds alternate between the two
+# programs and the least time of each benchmark is kept, so that other load on the machine
+# counts as little as it can. The window's present is measured under Xvfb where it is
+# installed, else on SDL's dummy driver, which shows nothing and so measures the conversion
+# alone.
 #
 #   tools/bench_ratios.sh OLD_COMMIT [ROUNDS]
 set -euo pipefail
@@ -22,6 +23,23 @@ git archive "$old" | tar -x -C "$work/src"
 rm -f "$work/src/bench/"*.cpp
 cp bench/frame_bench.cpp bench/pages_bench.cpp bench/window_bench.cpp bench/CMakeLists.txt \
   "$work/src/bench/"
+# Commits from before the tests' support had a library of its own: the part the benchmarks
+# link, beside them, with this tree's run display started outside a session unless the commit
+# kept its own among the program's files.
+if [ ! -f "$work/src/tests/support/CMakeLists.txt" ]; then
+  mkdir -p "$work/src/bench/support"
+  cp tests/support/fresh_start.h "$work/src/bench/support/"
+  shared='add_library(talvorin_test_shared INTERFACE)
+target_include_directories(talvorin_test_shared INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(talvorin_test_shared INTERFACE talvorin_app)'
+  if ! grep -qs "void OpenToolkitAfresh" "$work/src/src/app/run_start.h"; then
+    cp tests/support/fresh_start.cpp "$work/src/bench/support/"
+    shared+='
+target_sources(talvorin_test_shared INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support/fresh_start.cpp)'
+  fi
+  printf '%s\n' "$shared" | cat - "$work/src/bench/CMakeLists.txt" >"$work/src/bench/CMakeLists.new"
+  mv "$work/src/bench/CMakeLists.new" "$work/src/bench/CMakeLists.txt"
+fi
 # Commits from before the run loop's frame had a function of its own: the same frame, for the
 # benchmark to call.
 if ! grep -q "bool RunFrame" "$work/src/src/app/run_animation.h"; then
