@@ -1,5 +1,7 @@
 // The headless replay: its script format, the timeline of polls it plays, and its end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/string_model.h"
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
@@ -46,6 +49,15 @@ std::vector<int> ReadCodes(int count) {
   std::vector<int> codes;
   for (int i = 0; i < count; ++i) codes.push_back(ReadKey());
   return codes;
+}
+
+// The names in a folder, sorted, hidden ones (temporary files) included.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<int> WaitingCodes() { return {platform.keys.begin(), platform.keys.end()}; }
@@ -391,20 +403,35 @@ TEST_F(ReplayDeathTest, AKeyNeverReadEndsTheScript10000PollsLater) {
       testing::ExitedWithCode(0), "^still running\nscript ended\n$");
 }
 
+// A size limit stands in for a full disk: the write fails, the replay ends with code 3 and
+// the reason, the file written before stays and so does the old file of the name.
 TEST_F(ReplayDeathTest, AFileThatCannotBeWrittenStopsTheReplayWithCode3) {
   std::filesystem::create_directories(OutputDir());
-  std::ofstream(OutputDir() / "plain_file") << "not a folder";
-  const std::string blocked = (OutputDir() / "plain_file" / "out").string();
-  for (const char* directive : {"snap s.png", "dump d.json"}) {
+  for (const char* directive : {"snap s.png", "dump s.png"}) {
+    std::filesystem::remove(OutputDir() / "first.json");
+    std::ofstream(OutputDir() / "s.png") << "old";
     EXPECT_EXIT(
         {
-          std::string error;
-          LoadReplayScriptText(std::string("key a\n") + directive, blocked, error);
+          Load(std::string("dump first.json\nkey a\n") + directive);
+          KeyPressed();
+          // Both larger than the limit, which the death test's capture of the message is not.
+          SetDefaults();
+          DeriveSpacing();
+          StartingShape();
+          for (int i = 0; i < 3000; ++i) {
+            SetColor(i % 16);
+            Line(i * 7919 % 640, i * 104729 % 350, i * 31 % 640, i * 17 % 350);
+          }
+          rlimit small;
+          small.rlim_cur = small.rlim_max = 1024;
+          setrlimit(RLIMIT_FSIZE, &small);
           ReadKey();
           KeyPressed();
         },
-        testing::ExitedWithCode(3),
-        "^replay: line 2: cannot write .*plain_file/out/.*: Not a directory\n$");
+        testing::ExitedWithCode(3), "^replay: line 3: cannot write .*/s.png: File too large\n$");
+    EXPECT_EQ(ReadTextFile((OutputDir() / "s.png").string()), "old") << directive;
+    EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{') << directive;
+    EXPECT_EQ(FolderNames(OutputDir()), (std::vector<std::string>{"first.json", "s.png"}));
   }
 }
 
@@ -462,6 +489,7 @@ TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
 TEST_F(Replay, AScriptBeyondItsBoundsIsRefusedWhole) {
   std::string idles;
   for (int i = 0; i < 10; ++i) idles += "idle 100000\n";
+  std::string nearlyAll = idles.substr(0, 9 * 12) + "idle 99993\n";
   std::string dumps;
   for (int i = 0; i <= 1000; ++i) dumps += "dump d" + std::to_string(i) + ".json\n";
   const std::string longName(256, 'n');
@@ -470,8 +498,13 @@ TEST_F(Replay, AScriptBeyondItsBoundsIsRefusedWhole) {
     std::string error;
   } cases[] = {
       {idles, ""},
-      {idles + "key a", "line 11: the script asks for more than 1000000 key presses, text "
-                        "characters and idle rounds"},
+      {idles + "key a", "line 11: the script asks for more than 1000000 polls of key presses, "
+                        "text characters, idle rounds and mouse steps (7 each)"},
+      // A mouse step counts as the seven polls it may take, a click as two steps.
+      {nearlyAll + "move 1 1\n", ""},
+      {nearlyAll + "click 1 1\n", "line 11: the script asks for more than 1000000 polls of "
+                                   "key presses, text characters, idle rounds and mouse steps "
+                                   "(7 each)"},
       {"text " + std::string(995, 'x'), ""},
       {"text " + std::string(996, 'x'), "line 1: longer than 1000 characters"},
       {"# " + std::string(2000, '#'), "line 1: longer than 1000 characters"},
@@ -500,16 +533,23 @@ TEST_F(Replay, ATextIsPlayedOneCharacterAPollFromOneStep) {
   EXPECT_EQ(ReadKey(), 27);
 }
 
-TEST_F(Replay, OnlyARegularFileOrAPipeIsReadAsAScript) {
+// Each refused at once: nothing is waited on, not even a pipe that no one writes to.
+TEST_F(Replay, OnlyARegularFileOrStandardInputIsReadAsAScript) {
   std::filesystem::create_directories(OutputDir());
   std::ofstream(OutputDir() / "big.txt") << std::string(1024 * 1024 + 1, '#');
+  ASSERT_EQ(mkfifo((OutputDir() / "fifo").c_str(), 0600), 0);
   struct {
     std::string path;
     std::string error;
   } cases[] = {
       {OutputDir().string(), "cannot read the script: Is a directory"},
-      {"/dev/zero", "cannot read the script: not a regular file or pipe"},
-      {"/dev/null", "cannot read the script: not a regular file or pipe"},
+      {"/dev/zero", "cannot read the script: it is a device, not a file"},
+      {"/dev/null", "cannot read the script: it is a device, not a file"},
+      {(OutputDir() / "fifo").string(),
+       "cannot read the script: it is a named pipe, which is read only as standard input"},
+      {"/proc/kmsg", "cannot read the script: it is one of the kernel's files, which may never end"},
+      {"/proc/self/status",
+       "cannot read the script: it is one of the kernel's files, which may never end"},
       {(OutputDir() / "big.txt").string(), "the script is longer than 1048576 bytes"},
   };
   for (const auto& c : cases) {
@@ -591,16 +631,13 @@ TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) 
   IndexedImage image;
   std::string error;
   EXPECT_TRUE(ReadIndexedPng((OutputDir() / "s.png").string(), image, error)) << error;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(OutputDir()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"d.json", "s.png"}));
+  EXPECT_EQ(FolderNames(OutputDir()), (std::vector<std::string>{"d.json", "s.png"}));
 }
 
-TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
+TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsStandardInput) {
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   auto run = [&dir](const std::string& input, const std::string& script) {
     const std::string command = input + std::string(REPLAY_EXECUTABLE) + " " + script + " " +
                                 dir.string() + " >/dev/null 2>" + (dir / "err.txt").string();
@@ -608,14 +645,26 @@ TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                           ReadTextFile((dir / "err.txt").string()));
   };
-  auto [folderCode, folderErrors] = run("", dir.string());
-  EXPECT_EQ(folderCode, 2);
-  EXPECT_EQ(folderErrors, dir.string() + ": cannot read the script: Is a directory\n");
-  auto [zeroCode, zeroErrors] = run("", "/dev/zero");
-  EXPECT_EQ(zeroCode, 2);
-  EXPECT_EQ(zeroErrors, "/dev/zero: cannot read the script: not a regular file or pipe\n");
-  auto [pipeCode, pipeErrors] = run("printf 'dump piped.json\\n' | ", "/dev/stdin");
-  EXPECT_EQ(pipeCode, 0) << pipeErrors;
-  EXPECT_EQ(pipeErrors, "script ended\n");
+  struct {
+    std::string input;
+    std::string script;
+    int code;
+    std::string errors;
+  } cases[] = {
+      {"", dir.string(), 2, dir.string() + ": cannot read the script: Is a directory\n"},
+      {"", "/dev/zero", 2, "/dev/zero: cannot read the script: it is a device, not a file\n"},
+      {"", (dir / "fifo").string(), 2,
+       (dir / "fifo").string() +
+           ": cannot read the script: it is a named pipe, which is read only as standard input\n"},
+      {"printf 'dump piped.json\\n' | ", "/dev/stdin", 0, "script ended\n"},
+      {"printf 'dump dashed.json\\n' | ", "-", 0, "script ended\n"},
+      {"</dev/null ", "-", 2, "-: cannot read the script: standard input: it is a device, not a file\n"},
+  };
+  for (const auto& c : cases) {
+    auto [code, errors] = run(c.input, c.script);
+    EXPECT_EQ(code, c.code) << c.input << c.script;
+    EXPECT_EQ(errors, c.errors) << c.input << c.script;
+  }
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "dashed.json"));
 }

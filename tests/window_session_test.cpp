@@ -62,7 +62,16 @@ class WindowSession : public testing::Test {
     return WIFEXITED(program.status) ? WEXITSTATUS(program.status) : -1;
   }
 
-  std::string Recorded() const { return ReadTextFile((dir / "session.txt").string()); }
+  // The recording as written so far: under a temporary name beside session.txt while the
+  // session runs, under its own once the session has ended whole.
+  std::string Recorded() const {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".talvorin-", 0) == 0 && entry.path().extension() == ".part")
+        return ReadTextFile(entry.path().string());
+    }
+    return ReadTextFile((dir / "session.txt").string());
+  }
   testing::AssertionResult RecordedAfter(const std::string& line, size_t& from) {
     return Reaches([&] {
       size_t at = Recorded().find(line + "\n", from);

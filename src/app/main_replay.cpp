@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/run_animation.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SetReplayStateSource(StateDumpJson);
+  SetReplayWorkSource(IntegrationSteps);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";

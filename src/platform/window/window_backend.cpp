@@ -328,29 +328,25 @@ struct DesktopState {
   std::vector<int> notePixels;  // the note's band, made when first shown
   int64_t lastPlayStepNs = 0;
   int recordedButtons = 0;  // held down, while recording
+  bool closing = false;     // the window was closed or destroyed; the program ends at a poll
 };
 
 DesktopState desktop;
 
 }  // namespace
 
+// A file of the session that could not be written (each said already) makes the end an
+// error, whichever way the program ends.
 static void WriteExitFiles() {
-  FinishRecording();
-  const DesktopState& d = desktop;
-  if (d.setup.dumpAtExitPath.empty() || d.setup.stateJson == nullptr) return;
-  const std::filesystem::path path = d.setup.dumpAtExitPath;
-  const std::string json = d.setup.stateJson();
-  std::string why;
-  if (!WriteFileWhole(path.parent_path().string(), path.filename().string(), json.data(),
-                      json.size(), why))
-    std::fprintf(stderr, "talvorin: cannot write %s: %s\n", d.setup.dumpAtExitPath.c_str(),
-                 why.c_str());
+  if (FinishSessionFiles(desktop.setup.stateJson)) return;
+  std::fflush(nullptr);
+  std::_Exit(3);
 }
 
 bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
   desktop.setup = setup;
-  if (!setup.recordPath.empty() && !StartRecording(setup.recordPath, error)) return false;
-  if (!setup.playPath.empty() && !StartPlaying(setup.playPath, error)) return false;
+  if (!StartSessionFiles(setup.recordPath, setup.playPath, setup.dumpAtExitPath, error))
+    return false;
   static bool registered = false;
   if (!registered) std::atexit(WriteExitFiles);
   registered = true;
@@ -502,6 +498,17 @@ static void QuietAudioLibrary() {
   std::exit(0);
 }
 
+// A played session goes at its --speed: the waits its script counts (idle polls, frames) and
+// the program's own delays pass that many times as fast.
+static double Pace() { return Playing() ? desktop.setup.speed : 1; }
+
+// A close ends the program at an input poll, never inside the handling of a key or a frame:
+// the state it ends in (its dump, a recording's end) is then one the replay reaches too. Until
+// that poll the program's waits are cut short and nothing more is shown.
+static void EndAtPoll() {
+  if (desktop.closing) EndProgram();
+}
+
 static void MoveMouse(int windowX, int windowY, int& x, int& y) {
   int w = 0;
   int h = 0;
@@ -527,18 +534,16 @@ static int ButtonBit(uint8_t button) {
 static void HandleEvent(const SDL_Event& e) {
   WindowState& s = windowState;
   switch (e.type) {
-    case SDL_QUIT: EndProgram();
+    case SDL_QUIT: desktop.closing = true; break;
     case SDL_SYSWMEVENT:
       if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
           e.syswm.msg->msg.x11.event.type == DestroyNotify &&
-          e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow) {
-        desktop.windowGone = true;
-        EndProgram();
-      }
+          e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow)
+        desktop.windowGone = desktop.closing = true;
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: EndProgram();
+        case SDL_WINDOWEVENT_CLOSE: desktop.closing = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -617,7 +622,7 @@ static void PumpEvents(int64_t now) {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
-  if (desktop.windowGone) EndProgram();
+  if (desktop.windowGone) desktop.closing = true;
 }
 
 // Each input poll, before anything else: a recorded session hands the program its input
@@ -625,21 +630,28 @@ static void PumpEvents(int64_t now) {
 static void SessionPoll(PollKind kind) {
   WindowState& s = windowState;
   if (!s.open) return;
+  // Closed since the last poll, while the program was busy.
+  if (desktop.closing) RecordClosedBetweenPolls();
+  EndAtPoll();
+  const std::string note = TakeSessionNote();
+  if (!note.empty()) ShowNote(note);
   if (Recording()) {
     // Events first, so that a close seen at this poll ends the session before it counts.
     PumpEvents(NowNs());
+    EndAtPoll();
     RecordPoll(kind);
     return;
   }
   if (!Playing()) return;
   if (PlayStepDue(kind)) {
     int64_t due = desktop.lastPlayStepNs + int64_t(playStepGapNs / desktop.setup.speed);
-    for (int64_t now = NowNs(); Playing() && now < due; now = NowNs()) {
+    for (int64_t now = NowNs(); Playing() && !desktop.closing && now < due; now = NowNs()) {
       PumpEvents(now);
       FeedTone();
       PresentIfChanged(now);
       SleepUntil(std::min(due, NowNs() + 5 * pumpIntervalNs));
     }
+    EndAtPoll();
     desktop.lastPlayStepNs = NowNs();
   }
   PlayPoll(kind);
@@ -771,6 +783,7 @@ void BackendPoll(PollKind kind) {
   MouseState before = platform.mouse;
   ReleaseSeenButtons();
   if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
+  EndAtPoll();
   NoteButtonsRead(kind);
   FeedTone();
   PresentIfChanged(now);
@@ -779,14 +792,14 @@ void BackendPoll(PollKind kind) {
   if (!idle) return;
   now = NowNs();
   if (kind == PollKind::keyRead) {
-    // A blocking read counts nothing, so it need not keep a pace.
-    SleepUntil(now + idleSleepNs);
+    // A blocking read need not keep a pace, but a played session counts it.
+    SleepUntil(now + int64_t(idleSleepNs / Pace()));
     return;
   }
   // After work between polls (drawing, a present) the pace starts afresh instead of racing
   // to catch up.
   if (s.idleClockNs < now - 2 * idleSleepNs) s.idleClockNs = now;
-  s.idleClockNs += idlePollNs;
+  s.idleClockNs += int64_t(idlePollNs / Pace());
   if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
 }
 
@@ -797,8 +810,21 @@ static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
 
 void BackendPageShown() {
   WindowState& s = windowState;
-  if (!s.open) return;
+  if (!s.open || desktop.closing) return;
   Cadence& c = cadence;
+  if (Pace() != 1) {
+    // A played session's frames at its pace, shown at most once a refresh; the cadence starts
+    // afresh when it ends.
+    const int64_t period = int64_t(s.refreshNs / Pace());
+    c.anchorNs = std::max(c.anchorNs + period, NowNs() - period);
+    SleepUntil(c.anchorNs);
+    PresentIfChanged(NowNs());
+    int64_t now = NowNs();
+    if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
+    FeedTone();
+    c.returnedNs = 0;
+    return;
+  }
   int64_t arrived = NowNs();
   int64_t work = arrived - c.returnedNs;
   int64_t target = arrived;
@@ -855,7 +881,7 @@ void BackendCursor(bool shown) {
 void BackendTone(int hertz) {
   WindowState& s = windowState;
   int previous = s.hertz;
-  s.hertz = hertz > 0 ? hertz : 0;
+  s.hertz = hertz > 0 && !desktop.closing ? hertz : 0;
   if (s.audio == 0 || s.hertz == previous) return;
   // The new pitch (or the silence) starts at once, not after what is queued.
   SDL_ClearQueuedAudio(s.audio);
@@ -869,12 +895,12 @@ void BackendTone(int hertz) {
 
 void BackendDelay(int milliseconds) {
   WindowState& s = windowState;
-  int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
+  int64_t end = NowNs() + int64_t(milliseconds * 1e6 / Pace());
   if (!s.open) {
     SleepUntil(end);
     return;
   }
-  for (int64_t now = NowNs(); now < end; now = NowNs()) {
+  for (int64_t now = NowNs(); now < end && !desktop.closing; now = NowNs()) {
     if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
     FeedTone();
     PresentIfChanged(now);
