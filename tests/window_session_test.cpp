@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,16 +264,21 @@ TEST(WindowCommandLine, WithoutADisplayOneKeyOnTheTerminalEndsTheProgram) {
   }
   std::string seen;
   char buffer[256];
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  // The key goes in only once the program reads the terminal one key at a time, unechoed: a
+  // key typed before that would be echoed and wait for Enter. The master reports the
+  // terminal's modes as the program set them.
   ASSERT_TRUE(WaitFor([&] {
-    ssize_t got = read(terminal, buffer, sizeof buffer);
-    if (got > 0) seen.append(buffer, got);
-    return seen.find("Graphics Error: ") != std::string::npos && seen.find('\n') != std::string::npos;
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
+    termios modes;
+    return seen.find("Graphics Error: ") != std::string::npos &&
+           seen.find('\n') != std::string::npos && tcgetattr(terminal, &modes) == 0 &&
+           (modes.c_lflag & (ICANON | ECHO)) == 0;
   })) << seen;
   ASSERT_EQ(write(terminal, "k", 1), 1);
   int status = 0;
   ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fcntl(terminal, F_SETFL, O_NONBLOCK);
   for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
   close(terminal);
   EXPECT_EQ(seen.find('k'), std::string::npos) << seen;

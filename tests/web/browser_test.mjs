@@ -426,6 +426,36 @@ async function CheckQuit(browser, baseUrl, results) {
   await page.close();
 }
 
+// Esc, M and Q within one frame of a run: the run stops, the main menu comes and Quit ends
+// the program from inside the wake-up after a frame, which must end the page quietly.
+async function CheckQuickQuit(browser, baseUrl, results) {
+  const tries = 20;
+  let quiet = 0;
+  const errors = [];
+  for (let i = 0; i < tries; ++i) {
+    const pageErrors = [];
+    const page = await OpenProgram(browser, baseUrl, pageErrors);
+    await page.keyboard.press('G');
+    await page.keyboard.press('Enter');  // the options screen comes once first
+    await page.waitForFunction(() => window.talvorinTest.Frames() > 5);
+    await page.evaluate(() => {
+      for (const [key, code] of [['Escape', 'Escape'], ['m', 'KeyM'], ['q', 'KeyQ']])
+        window.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true }));
+    });
+    let ended = true;
+    try {
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: settleTimeoutMs });
+    } catch {
+      ended = false;
+    }
+    if (ended && pageErrors.length === 0) ++quiet;
+    else errors.push(`try ${i + 1}: ended shown: ${ended}${pageErrors.length ? ', ' + pageErrors.join('; ') : ''}`);
+    await page.close();
+  }
+  results.push({ label: 'quick quit', ok: quiet === tries, why: `${quiet} of ${tries} quiet; ${errors.slice(0, 3).join(' | ')}` });
+  console.log(`quick quit: ${quiet} of ${tries} ended without a page error`);
+}
+
 async function Main() {
   const server = await Serve(options.web);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
@@ -441,6 +471,7 @@ async function Main() {
     for (const session of sessions) await RunSession(browser, baseUrl, session, results);
     await CheckPacing(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
+    await CheckQuickQuit(browser, baseUrl, results);
   } finally {
     await browser.close();
     server.close();
