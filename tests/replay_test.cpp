@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/string_model.h"
@@ -18,6 +22,7 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "platform/script/replay_script.h"
 #include "test_support.h"
 
 namespace {
@@ -435,6 +440,50 @@ TEST_F(ReplayDeathTest, AFileThatCannotBeWrittenStopsTheReplayWithCode3) {
   }
 }
 
+int64_t stepsTaken = 0;
+int64_t StepsTaken() { return stepsTaken; }
+
+// Past its budget the replay stops where it is, with code 2 and one line; the files written
+// before stay. Every poll counts, the waits for keys that are never read included.
+TEST_F(ReplayDeathTest, PastItsBudgetOfPollsTheReplayStopsWithCode2) {
+  std::string script = "dump first.json\n";
+  for (int i = 0; i < 250; ++i) script += "key a\n";
+  // Each key waits 10,000 polls for the one before: 200 are given by poll 2,000,000, and the
+  // 201st, on line 202, is under way.
+  EXPECT_EXIT(
+      {
+        Load(script);
+        for (long long poll = 1;; ++poll) {
+          if (poll > maxReplayPolls) std::cerr << "poll " << poll << "\n";
+          KeyPressed();
+        }
+      },
+      testing::ExitedWithCode(2),
+      "^poll 2000001\nreplay: line 202: the script's work passes the budget of 2000000 polls; "
+      "stopped there\n$");
+  EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{');
+}
+
+// The program's integration steps count from the load, as it reports them at each poll.
+TEST_F(ReplayDeathTest, PastItsBudgetOfIntegrationStepsTheReplayStopsWithCode2) {
+  EXPECT_EXIT(
+      {
+        stepsTaken = 500;  // before the script: not its work
+        SetReplayWorkSource(StepsTaken);
+        Load("dump first.json\nidle 5\nkey a\n");
+        KeyPressed();
+        stepsTaken += maxReplaySteps;
+        KeyPressed();
+        std::cerr << "at the budget\n";
+        stepsTaken += 1;
+        KeyPressed();
+      },
+      testing::ExitedWithCode(2),
+      "^at the budget\nreplay: line 2: the script's work passes the budget of 100000000 "
+      "integration steps; stopped there\n$");
+  EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{');
+}
+
 TEST_F(ReplayDeathTest, AKeyReadWithoutAScriptStopsWithCode3RatherThanHang) {
   EXPECT_EXIT(ReadKey(), testing::ExitedWithCode(3), "no script is loaded");
 }
@@ -482,6 +531,44 @@ TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
       << run.errors;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(std::filesystem::exists(OutputDir() / "malformed" / "start.png"));
+}
+
+// An output folder that cannot take the files refuses the script before the program starts,
+// in one line; a script that writes no file never looks at it.
+TEST_F(Replay, TheExecutableRefusesAnOutputFolderThatIsNotAWritableFolder) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir / "real");
+  std::ofstream(dir / "plain") << "x";
+  std::filesystem::create_symlink(dir / "real", dir / "link");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+  std::ofstream(dir / "dumps.txt") << "dump d.json\n";
+  std::ofstream(dir / "keys.txt") << "key a\n";
+  struct {
+    std::string script;
+    std::filesystem::path folder;
+    int code;
+    std::string why;
+  } cases[] = {
+      {"dumps.txt", dir / "plain", 2, "Not a directory"},
+      {"dumps.txt", dir / "plain" / "sub", 2, "Not a directory"},
+      {"dumps.txt", dir / "link", 2, "it is a symbolic link, which is not followed"},
+      {"dumps.txt", dir / "dangling", 2, "it is a symbolic link, which is not followed"},
+      {"keys.txt", dir / "plain", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string script = (dir / c.script).string();
+    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + script + " " +
+                                c.folder.string() + " >/dev/null 2>" + (dir / "err.txt").string() +
+                                " </dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.folder;
+    EXPECT_EQ(ReadTextFile((dir / "err.txt").string()),
+              c.code == 0 ? "script ended\n"
+                          : script + ": the output folder " + c.folder.string() +
+                                " cannot be used: " + c.why + "\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "real"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 
 // ---- Bounds and files ----------------------------------------------------------------------
@@ -599,6 +686,28 @@ TEST_F(Replay, ANameThatIsALinkAFolderOrTheScriptIsRefusedWhenTheScriptIsRead) {
   EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious");
 }
 
+// Nothing stands under a name that is not a regular file the user can write: such a name
+// refuses the script at once, whatever it is (a pipe is not waited on).
+TEST_F(Replay, ANameThatIsAPipeOrReadOnlyIsRefusedWhenTheScriptIsRead) {
+  std::filesystem::create_directories(OutputDir());
+  ASSERT_EQ(mkfifo((OutputDir() / "fifo.json").c_str(), 0600), 0);
+  std::ofstream(OutputDir() / "kept.png") << "kept";
+  std::filesystem::permissions(OutputDir() / "kept.png", std::filesystem::perms::owner_read);
+  struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"dump fifo.json", "line 1: FILE 'fifo.json' cannot be written: it is not a regular file"},
+      {"key a\nsnap kept.png", "line 2: FILE 'kept.png' cannot be written: it is read-only"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadReplayScriptText(c.script, OutputDir().string(), error)) << c.script;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(ReadTextFile((OutputDir() / "kept.png").string()), "kept");
+}
+
 TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
   std::filesystem::create_directories(OutputDir());
   for (const char* directive : {"snap s.png", "dump s.png"}) {
@@ -618,6 +727,69 @@ TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
     EXPECT_TRUE(std::filesystem::is_symlink(OutputDir() / "s.png")) << directive;
     EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{') << directive;
   }
+}
+
+namespace {
+
+// The hidden names in a folder, which are those a temporary file takes.
+std::vector<std::string> TemporaryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : FolderNames(folder))
+    if (name[0] == '.') names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+// Stopped by SIGINT or SIGTERM at any point of its writing, the replay leaves no temporary
+// file; killed outright, at most one that the next run in the folder removes.
+TEST_F(Replay, AStoppedReplayLeavesNoTemporaryFileBehind) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir / "out");
+  std::string script;
+  for (int i = 0; i < 60; ++i) script += "dump d" + std::to_string(i) + ".json\nsnap s.png\n";
+  std::ofstream(dir / "script.txt") << script;
+  size_t killedLeft = 0;
+  int stopped = 0;
+  for (int round = 0; round < 15; ++round) {
+    const int signal = round % 3 == 0 ? SIGINT : round % 3 == 1 ? SIGTERM : SIGKILL;
+    // A different point of the run each time: once this dump is there.
+    const std::filesystem::path mark = dir / "out" / ("d" + std::to_string(2 + round * 4) + ".json");
+    std::filesystem::remove(mark);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(REPLAY_EXECUTABLE, REPLAY_EXECUTABLE, (dir / "script.txt").c_str(),
+            (dir / "out").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    while (!std::filesystem::exists(mark) && !ended) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      sched_yield();
+    }
+    if (!ended) {
+      // And a little after it, so that some signals come while a file is being written.
+      std::this_thread::sleep_for(std::chrono::microseconds(round * 300));
+      kill(pid, signal);
+      waitpid(pid, &status, 0);
+    }
+    if (WIFSIGNALED(status)) ++stopped;
+    if (signal == SIGKILL)
+      killedLeft += TemporaryNames(dir / "out").size();
+    else
+      EXPECT_EQ(TemporaryNames(dir / "out"), std::vector<std::string>{}) << strsignal(signal);
+  }
+  EXPECT_GT(stopped, 0) << "no run was stopped before its end";
+  EXPECT_LE(killedLeft, 5u) << "at most one a kill";
+  ReplayRun again = RunReplay("out", "dump again.json\n");
+  EXPECT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(TemporaryNames(dir / "out"), std::vector<std::string>{});
 }
 
 TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) {
