@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,6 +225,82 @@ TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
   EXPECT_GT(std::stod(JsonField(dump, "time")), 0);
 }
 
+// Closed while the program handles a key (the beeps of a refused screen), the window ends at
+// the program's next poll, with the key handled: its dump at exit is the state that the
+// replay of its recording ends in, and the recording says how it ended.
+TEST_F(WindowSession, ClosedWhileAKeyIsHandledTheRecordingReplaysToWhereTheWindowEnded) {
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  size_t from = 0;
+  Key("s");
+  Key("Return");  // the options screen comes once first
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  // Letters in every field of the data screen: each is reported with a beep when the screen
+  // is read, and the number of masses read as 0 is refused with another.
+  for (int field = 0; field < 7; ++field) Key("x Tab");
+  ASSERT_TRUE(RecordedAfter("key Tab", from));
+  // Given to the program, Enter is written at once; its beeps take seconds.
+  Key("Return");
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  Send("windowclose " + window);
+  EXPECT_EQ(Ended(), 0);
+  const std::string recorded = Recorded();
+  EXPECT_NE(recorded.find("\n# the window was closed while the program was busy"),
+            std::string::npos)
+      << recorded;
+
+  std::ofstream(dir / "session.txt", std::ios::app) << "dump replay.json\n";
+  int status = -1;
+  Shell(std::string(REPLAY_EXECUTABLE) + " " + (dir / "session.txt").string() + " " +
+            dir.string() + " 2>/dev/null",
+        &status);
+  EXPECT_EQ(status, 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  ASSERT_NE(dump, "");
+  EXPECT_GT(std::stoi(JsonField(dump, "beeps")), 7) << "every field and the refusal beeped";
+  EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
+}
+
+// A size limit stands in for a full disk: the recording's first write that fails is said at
+// once, the session goes on unrecorded, the dump at exit fails too, and the program ends with
+// exit code 3; the file of the recording's name is as it was, and nothing is left beside it.
+TEST_F(WindowSession, WritesThatFailAreSaidAndTheExitCodeIsNotZero) {
+  std::ofstream(dir / "session.txt") << "old";
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 1000;  // more than standard error takes, less than the dump
+  setrlimit(RLIMIT_FSIZE, &small);
+  StartProgram(program, x,
+               {"--record", (dir / "session.txt").string(), "--dump-at-exit",
+                (dir / "window.json").string()},
+               {}, dir);
+  setrlimit(RLIMIT_FSIZE, &before);
+  ASSERT_TRUE(WaitForWindow(program, x, "--name '^TALVORIN$'", window));
+  const std::string session = (dir / "session.txt").string();
+  const std::string stopped =
+      "talvorin: cannot write " + session + ": File too large; the session is not recorded\n";
+  // Each move of the pointer a line of the recording, until one does not fit.
+  int step = 0;
+  ASSERT_TRUE(Reaches([&] {
+    ++step;
+    Send("mousemove --window " + window + " " + std::to_string(100 + step % 400) + " " +
+         std::to_string(100 + step % 7));
+    return ReadTextFile((dir / "stderr.txt").string()) == stopped;
+  }));
+  // The session goes on: the options screen comes once, then Quit.
+  Key("q");
+  Key("Return");
+  EXPECT_EQ(Ended(), 3);
+  EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()),
+            stopped + "talvorin: cannot write " + (dir / "window.json").string() +
+                ": File too large\n");
+  EXPECT_EQ(ReadTextFile(session), "old");
+  EXPECT_FALSE(fs::exists(dir / "window.json"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
 // ---- The command line, and the start without a display ------------------------------------
 
 TEST(WindowCommandLine, HelpVersionAndUsage) {
@@ -249,6 +327,63 @@ TEST(WindowCommandLine, HelpVersionAndUsage) {
   err = Shell(program + " --play /nonexistent/s.txt 2>&1 >/dev/null", &status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(err, "talvorin: /nonexistent/s.txt: cannot read the script: No such file or directory\n");
+}
+
+// The session's files are checked before anything runs, each refusal one line with exit code
+// 2: nothing is written through a link or over what is not a writable regular file, no pipe
+// is waited on, and no two of the recording, the dump and the played script are one file.
+TEST(WindowCommandLine, TheSessionsFilesAreCheckedAtTheStart) {
+  const fs::path dir = FreshTestOutputDir();
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "precious.txt") << "precious";
+  fs::create_symlink(dir / "outside" / "precious.txt", dir / "link.txt");
+  ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  std::ofstream(dir / "readonly.txt") << "kept";
+  fs::permissions(dir / "readonly.txt", fs::perms::owner_read);
+  std::ofstream(dir / "demo.txt") << "key q\n";
+  const std::string d = dir.string() + "/";
+  struct {
+    std::string options;
+    std::string error;
+  } cases[] = {
+      {"--record " + d + "link.txt",
+       "cannot write " + d + "link.txt: it is a symbolic link, which is not followed"},
+      {"--record " + d + "fifo.txt", "cannot write " + d + "fifo.txt: it is not a regular file"},
+      {"--record " + d + "readonly.txt", "cannot write " + d + "readonly.txt: it is read-only"},
+      {"--record " + d + "outside", "cannot write " + d + "outside: it is a folder"},
+      {"--dump-at-exit " + d + "link.txt",
+       "cannot write " + d + "link.txt: it is a symbolic link, which is not followed"},
+      {"--dump-at-exit " + d + "fifo.txt",
+       "cannot write " + d + "fifo.txt: it is not a regular file"},
+      {"--dump-at-exit " + d + "missing/w.json",
+       "cannot write " + d + "missing/w.json: No such file or directory"},
+      {"--record " + d + "s.txt --dump-at-exit " + d + "s.txt",
+       "--record and --dump-at-exit name the same file, " + d + "s.txt"},
+      {"--record " + d + "s.txt --dump-at-exit " + d + "../" + dir.filename().string() + "/s.txt",
+       "--record and --dump-at-exit name the same file, " + d + "../" + dir.filename().string() +
+           "/s.txt"},
+      {"--play " + d + "demo.txt --dump-at-exit " + d + "demo.txt",
+       "--play and --dump-at-exit name the same file, " + d + "demo.txt"},
+      {"--play " + d + "fifo.txt",
+       d + "fifo.txt: cannot read the script: it is a named pipe, which is read only as "
+           "standard input"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const std::string err =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(WINDOW_EXECUTABLE) + " " +
+                  c.options + " 2>&1 >/dev/null </dev/null",
+              &status);
+    EXPECT_EQ(status, 2) << c.options;
+    EXPECT_EQ(err, "talvorin: " + c.error + "\n") << c.options;
+  }
+  EXPECT_EQ(ReadTextFile((dir / "outside" / "precious.txt").string()), "precious");
+  EXPECT_EQ(ReadTextFile((dir / "readonly.txt").string()), "kept");
+  EXPECT_EQ(ReadTextFile((dir / "demo.txt").string()), "key q\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_FALSE(fs::exists(dir / "s.txt"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 // On a terminal the key after "Graphics Error: " is one key, read without Enter and not echoed.
