@@ -1,5 +1,6 @@
-// The frames of a run drawn headless, as the run loop draws them between two polls of the
-// keyboard: the steps, the sample, the cartoon, the upper panel and the page switch.
+// The frames of a run drawn on the replay's pages, as the run loop draws them between two
+// polls of the keyboard: the steps, the sample, the cartoon, the upper panel and the page
+// switch.
 // tools/bench_ratios.sh runs it against a build of an earlier commit.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-// The drawing of one animation frame's worth of work on the headless pages.
+// The drawing of one animation frame's worth of work on the replay's pages.
 #include <benchmark/benchmark.h>
 
 #include "platform/platform_core.h"

@@ -147,7 +147,7 @@ TEST(TicLabels, NeighbouringTicsNeverReadAlikeNorAsAnotherTic) {
 
 // Scale -3 to 5 by -1 to 1 in viewport 0: 63.875 pixels a unit across, 139.5 up.
 TEST(DrawAxes, AxesTicsOnTheFrameAndLabels) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   DefineScale(1, -3, 5, -1, 1);
   SetColor(15);
@@ -183,7 +183,7 @@ TEST(DrawAxes, NoTicsForAZeroOrNegativeSpacingButBothAxisLines) {
   std::string pictures[2];
   double spacings[2] = {0, -1};
   for (int i = 0; i < 2; ++i) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     DefineScale(1, -3, 5, -1, 1);
     SetColor(15);
@@ -212,7 +212,7 @@ TEST(DrawAxes, AnOriginOutsideTheScaleDrawsTheTicsInsideItOnly) {
   } cases[] = {{-3, 0}, {-1e6, 0}, {1e6, 511}, {20, 511}, {-1e300, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x0);
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     DefineScale(1, 0, 10, 0, 1);
     SetColor(15);
@@ -261,7 +261,7 @@ TEST(DrawAxesDeathTest, MoreThanAHundredTicsAreReportedAndNothingIsDrawn) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          StartHeadlessToolkit();
+          StartReplayToolkit();
           std::string error;
           LoadReplayScriptText("key Enter\nkey x\n", TEST_OUTPUT_DIR, error);
           SelectViewport(0);
@@ -287,7 +287,7 @@ TEST(DrawAxes, TheTooManyTicsReportTakesAWholeKeySoTheMenuThatFollowsKeepsItsCho
   // as G) or Main Menu (Right as M).
   for (const char* key : {"PgDn", "Up", "Home", "End", "Del", "Right", "F1"}) {
     SCOPED_TRACE(key);
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     std::string error;
     ASSERT_TRUE(LoadReplayScriptText(std::string("key ") + key + "\nkey Enter\n",
                                      TEST_OUTPUT_DIR, error))
@@ -317,7 +317,7 @@ TEST(PutTitle, CentresTheTextAtItsPositionAroundTheViewport) {
       {4, 64 + 255, 35 + 21, horizDir},
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     SetColor(15);
     PutTitle(c.position, "Mass #2");
@@ -332,7 +332,7 @@ TEST(PutTitle, CentresTheTextAtItsPositionAroundTheViewport) {
 }
 
 TEST(PutTitle, BelowAViewport279PixelsHighCentresThreeHundredPixelsDown) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SetColor(15);
   PutTitle(3, "\xdb\xdb");  // two full blocks: 16 by 8 pixels, centred on (319, 335)
@@ -343,7 +343,7 @@ TEST(PutTitle, BelowAViewport279PixelsHighCentresThreeHundredPixelsDown) {
 }
 
 TEST(PutTitle, VerticalTitlesReadUpwards) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SetColor(15);
   // The full block first, then a blank: reading upwards the block is at the bottom.
@@ -354,7 +354,7 @@ TEST(PutTitle, VerticalTitlesReadUpwards) {
 }
 
 TEST(PutTitle, TextIsCutTo80CharactersAndOtherPositionsDrawNothing) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SetColor(15);
   std::string blocks(100, '\xdb');

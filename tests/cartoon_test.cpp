@@ -25,7 +25,7 @@ constexpr int grey = 7;
 class Cartoon : public ::testing::Test {
  protected:
   void Start(int N = 20, int graphType = 2) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();

@@ -27,7 +27,7 @@ class CoordinateTool : public ::testing::Test {
   void TearDown() override { UnloadReplayScript(); }
 
   void Start(int graphType = 2) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();
@@ -58,7 +58,7 @@ std::string DumpMessage(const std::string& file) {
 }  // namespace
 
 TEST(ShowCoordinates, WritesBothValuesWithTwoDecimalsNamesAndUnits) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   struct {
     double wx, wy;
     const char *xName, *yName, *xUnit, *yUnit;

@@ -1,4 +1,4 @@
-// What the window saves and shows of its own, checked on the headless pages: the note in the
+// What the window saves and shows of its own, checked on the replay's pages: the note in the
 // message line's look, the CSV of the traced histories, and its played and recorded sessions
 // against the replay's timeline.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@
 // F12's files: the page as the replay's PNG and the CSV beside it, a second save under a name
 // of its own, and a folder that cannot be written said in the note, with nothing left behind.
 TEST(SavedScreens, AreWrittenWholeUnderNamesOfTheirOwnAndSayWhatWasWritten) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetColor(14);
   Line(0, 0, 639, 349);
   const IndexedImage page = VisualPageImage();
@@ -73,7 +73,7 @@ TEST(SavedScreens, AreWrittenWholeUnderNamesOfTheirOwnAndSayWhatWasWritten) {
 // The note drawn over the picture is the message line as PutMessage draws it, pixel for pixel,
 // wherever it covers the band; where it does not, the page shows through.
 TEST(WindowNote, LooksAsTheMessageLineDrawsTheSameText) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   const std::string texts[] = {"Screen saved as talvorin-2026-12-22-101502.png", "x",
                                std::string(100, 'W')};
   for (const std::string& text : texts) {
@@ -82,13 +82,11 @@ TEST(WindowNote, LooksAsTheMessageLineDrawsTheSameText) {
     SetFillStyle(solidFill, 4);
     Bar(0, 0, GetMaxX(), 40);
     PutMessage(text);
-    const NoteLook look = {settings.rowHeight / 2 + 10, Round(1.4 * settings.charWidth),
-                           Round(0.4 * settings.rowHeight), settings.menuTextColor,
-                           settings.menuBarColor, settings.textColor};
+    const TopBandLook look = TopBand();
     std::vector<int> note = NotePixels(text, look);
-    ASSERT_EQ(note.size(), static_cast<size_t>(screenWidth) * (look.bandBottom + 1));
+    ASSERT_EQ(note.size(), static_cast<size_t>(screenWidth) * (look.bottom + 1));
     int differing = 0;
-    for (int y = 0; y <= look.bandBottom; ++y)
+    for (int y = 0; y <= look.bottom; ++y)
       for (int x = 0; x < screenWidth; ++x) {
         int shown = note[y * screenWidth + x] < 0 ? 4 : note[y * screenWidth + x];
         differing += shown != PagePixel(VisualPage(), x, y);
@@ -123,7 +121,7 @@ void RunFrames(int frames) {
 // loop had it, bit for bit, and the two histories' values; after a wrap the sweep starts with
 // the last point of the one before.
 TEST(HistoriesCsv, RowsHoldEachSamplesClockAndBothHistories) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetDefaults();
   model.harmonic = 1;
   model.type2 = 3;  // vx of mass 10
@@ -160,7 +158,7 @@ TEST(HistoriesCsv, RowsHoldEachSamplesClockAndBothHistories) {
 
 // x is traced as the displacement from rest, and the header says so.
 TEST(HistoriesCsv, NamesTheXTraceAsTheDisplacementFromRest) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetDefaults();
   model.type1 = 1;
   model.type2 = 4;
@@ -219,7 +217,7 @@ void AfterPoll(const ProgramPoll& poll, std::vector<std::string>& trace) {
 std::vector<std::string> ReplayTrace(const std::vector<ProgramPoll>& polls, size_t count) {
   std::vector<std::string> trace;
   for (size_t i = 0; i < count; ++i) {
-    BackendPoll(polls[i].kind);
+    PollInput(polls[i].kind);
     AfterPoll(polls[i], trace);
   }
   return trace;
@@ -254,7 +252,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "script.txt") << c.script;
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string error;
     ASSERT_TRUE(StartPlaying((dir / "script.txt").string(), error)) << error;
     std::vector<std::string> played;
@@ -270,7 +268,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     ASSERT_FALSE(Playing()) << "the script did not end";
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png")) << "a demonstration writes no files";
 
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     ASSERT_TRUE(LoadReplayScript((dir / "script.txt").string(), dir.string(), error)) << error;
     EXPECT_EQ(ReplayTrace(polls, end), played);
     EXPECT_EQ(std::filesystem::exists(dir / "s.png"),
@@ -278,7 +276,7 @@ TEST(PlayedSessionDeathTest, GivesEachStepAtTheReplaysPollAndEndsWhereItEnds) {
     EXPECT_EXIT(
         {
           ReplayTrace(polls, 0);
-          BackendPoll(polls[end].kind);
+          PollInput(polls[end].kind);
           std::exit(1);
         },
         testing::ExitedWithCode(0), "^script ended\n$");
@@ -356,7 +354,7 @@ TEST(RecordedSessionDeathTest, ReplaysToTheSameInputAtEveryPollAndEndsWhereTheWi
                      [](const auto& p, const auto& q) { return p.first < q.first; });
     const std::vector<ProgramPoll> polls = ProgramPolls(c.polls, 3, c.deafFrom, c.deafTo, c.readsFirst);
     const std::string path = (dir / "session.txt").string();
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string error;
     ASSERT_TRUE(StartRecording(path, error)) << error;
     std::vector<std::string> recorded;
@@ -381,20 +379,21 @@ TEST(RecordedSessionDeathTest, ReplaysToTheSameInputAtEveryPollAndEndsWhereTheWi
     EXPECT_EQ(script.find("\n# the window was closed while the program was busy") != std::string::npos,
               c.closedMidKey);
 
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     ASSERT_TRUE(LoadReplayScript(path, dir.string(), error)) << error;
     const std::vector<std::string> replayed = ReplayTrace(polls, polls.size());
     ASSERT_EQ(replayed.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i)
       ASSERT_EQ(replayed[i], recorded[i]) << "poll " << i;
     // The replay ends at the next poll, where the window ended.
-    if (c.closedMidKey)
+    if (c.closedMidKey) {
       EXPECT_EXIT(
           {
-            BackendPoll(PollKind::keyRead);
+            PollInput(PollKind::keyRead);
             std::exit(1);
           },
           testing::ExitedWithCode(0), "^script ended\n$");
+    }
     UnloadReplayScript();
   }
   const std::string last = ReadTextFile((dir / "session.txt").string());
@@ -413,7 +412,7 @@ TEST(RecordedSession, AWriteThatFailsEndsTheRecordingAndLeavesTheOldFile) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "session.txt") << "old";
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   std::string error;
   ASSERT_TRUE(StartRecording((dir / "session.txt").string(), error)) << error;
   rlimit before;
@@ -447,5 +446,5 @@ TEST(RecordedSession, AWriteThatFailsEndsTheRecordingAndLeavesTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"session.txt"});
-  StartHeadlessGraphics();
+  StartReplayGraphics();
 }

@@ -22,7 +22,7 @@ constexpr char potential = '9';  // light blue
 class EnergyDisplay : public ::testing::Test {
  protected:
   void Start(int N = 20) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();

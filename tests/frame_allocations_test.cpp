@@ -81,7 +81,7 @@ TEST(FrameAllocations, FramesOfARunTakeNoHeapMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "N " << c.N << " graph type " << c.graphType << " method "
                                     << c.method);
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     StartUpValues();
     model.N = c.N;
     model.graphType = c.graphType;

@@ -12,9 +12,10 @@
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
 #include "test_support.h"
+#include "toolkit/toolkit_startup.h"
 
 TEST(OpenGraphics, PutsTheToolkitIntoItsInitialState) {
-  StartHeadlessToolkit();  // opens the graphics screen as the program does
+  StartReplayToolkit();  // opens the graphics screen as the program does
   EXPECT_TRUE(settings.graphicsOpen);
   EXPECT_EQ(settings.currentViewport, 0);
   EXPECT_EQ(settings.currentScale, 0);
@@ -33,7 +34,7 @@ TEST(OpenGraphics, PutsTheToolkitIntoItsInitialState) {
 }
 
 TEST(OpenGraphics, SecondCallResetsTheToolkitAndBlanksTheScreen) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetColor(14);
   Bar(0, 0, 639, 349);
   settings.currentViewport = 5;
@@ -64,7 +65,7 @@ TEST(OpenGraphics, AdaptsTheSettingsToLowResolutionDrivers) {
       {egaDriver, 1, 1, 20, 1000, 8, 1},
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     settings.graphicsOpen = true;  // the library is already running: no InitGraph
     settings.graphDriver = static_cast<int16_t>(c.driver);
     settings.graphMode = static_cast<int16_t>(c.mode);
@@ -88,7 +89,7 @@ TEST(DefineInputPort, FractionsBecomeScreenPixels) {
       {0.9, 0.1, 0, 1, 575, 64, 0, 349},  // reversed fractions are stored as they come
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     DefineInputPort(c.xLow, c.xHigh, c.yLow, c.yHigh);
     EXPECT_EQ(inputPortRect.left, c.left);
     EXPECT_EQ(inputPortRect.right, c.right);
@@ -104,7 +105,7 @@ TEST(DefineInputPortDeathTest, EqualBoundsEndTheProgramWithTheMessage) {
   for (auto bounds : {std::array<double, 4>{0.5, 0.5, 0, 1}, {0, 1, 0.3, 0.3}}) {
     EXPECT_EXIT(
         {
-          StartHeadlessToolkit();
+          StartReplayToolkit();
           std::string error;
           LoadReplayScriptText("dump input_port.json\nkey Enter\n", TEST_OUTPUT_DIR, error);
           DefineInputPort(bounds[0], bounds[1], bounds[2], bounds[3]);
@@ -117,7 +118,7 @@ TEST(DefineInputPortDeathTest, EqualBoundsEndTheProgramWithTheMessage) {
 }
 
 TEST(ClearInputPort, FillsWithTheScreenColourAndFramesInTheDrawingColour) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   DefineInputPort(0, 1, 0, 0.92);
   SetColor(15);
   ClearInputPort();
@@ -129,7 +130,7 @@ TEST(ClearInputPort, FillsWithTheScreenColourAndFramesInTheDrawingColour) {
 }
 
 TEST(ClearScreen, ResetsTheDrawingSettingsAndBlanksTheScreen) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetViewPort(100, 100, 200, 200, true);
   SetColor(4);
   SetFillStyle(solidFill, 2);
@@ -142,7 +143,7 @@ TEST(ClearScreen, ResetsTheDrawingSettingsAndBlanksTheScreen) {
 }
 
 TEST(CloseGraphics, BlanksTheScreenAndReturnsToTheTextScreen) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetViewPort(100, 100, 200, 200, true);
   SetFillStyle(solidFill, 14);
   Bar(0, 0, 100, 100);
@@ -167,7 +168,7 @@ TEST(OpenGraphicsDeathTest, ALibraryThatDoesNotStartIsReportedOnTheTextScreen) {
   std::filesystem::remove(dump);
   EXPECT_EXIT(
       {
-        StartHeadlessGraphics();
+        StartReplayGraphics();
         RestoreCrtMode();
         settings = ToolkitSettings{};
         settings.graphDriver = egaDriver;  // a mode the library does not have
@@ -175,7 +176,7 @@ TEST(OpenGraphicsDeathTest, ALibraryThatDoesNotStartIsReportedOnTheTextScreen) {
         std::string error;
         LoadReplayScriptText("dump graphics_error.json\nkey x\n", dir.string(), error);
         if (std::freopen(text.c_str(), "w", stdout) == nullptr) std::exit(2);
-        OpenGraphics();
+        OpenToolkit();
         std::exit(3);
       },
       testing::ExitedWithCode(0), "");

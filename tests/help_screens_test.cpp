@@ -43,7 +43,7 @@ std::string BlankBand() {
 class HelpScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     BuildMenuHelpScreen();
     BuildIntroScreen();
     BuildRunHelpScreen();

@@ -25,7 +25,7 @@ void Paint(int x1, int y1, int x2, int y2, int colour) {
 class InputScreenDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     DefineInputPort(0, 1, 0, 0.92);
     InputScreen empty;
     DrawInputScreen(empty);

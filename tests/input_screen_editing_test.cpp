@@ -60,7 +60,7 @@ void ExpectLeft(const InputScreen& screen, const std::vector<FieldText>& changed
 class InputScreenEditing : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     DefineInputPort(0, 1, 0, 0.92);
     std::filesystem::create_directories(outputDir);
   }

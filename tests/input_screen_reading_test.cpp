@@ -17,7 +17,7 @@ const std::string reportText = " INPUT SCREEN ERROR: Letters in Numeric field ";
 
 class InputScreenReading : public ::testing::Test {
  protected:
-  void SetUp() override { StartHeadlessToolkit(); }
+  void SetUp() override { StartReplayToolkit(); }
   void TearDown() override { UnloadReplayScript(); }
 };
 

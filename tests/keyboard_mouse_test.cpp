@@ -23,7 +23,7 @@ class KeyboardMouse : public ::testing::Test {
   void TearDown() override { UnloadReplayScript(); }
 
   void Start(const std::string& script) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     Load(script);
   }
 

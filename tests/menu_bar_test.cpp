@@ -43,7 +43,7 @@ class MenuBar : public ::testing::Test {
   void TearDown() override { UnloadReplayScript(); }
 
   void Start(const std::string& script) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     std::filesystem::create_directories(outputDir);
     std::string error;
     ASSERT_TRUE(LoadReplayScriptText(script, outputDir.string(), error)) << error;

@@ -18,7 +18,7 @@ constexpr char fullBlock = '\xdb';  // a solid 8 x 8 cell in the PC's character 
 class MessageLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     settings = ToolkitSettings{};
     messageLine.text = "stale";
   }

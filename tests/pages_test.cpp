@@ -1,4 +1,4 @@
-// The pages and drawing primitives, checked pixel by pixel on the headless screen.
+// The pages and drawing primitives, checked pixel by pixel on the replay's screen.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 class Pages : public ::testing::Test {
  protected:
-  void SetUp() override { StartHeadlessGraphics(); }
+  void SetUp() override { StartReplayGraphics(); }
 };
 
 struct Box {
@@ -75,7 +75,7 @@ TEST_F(Pages, LinesIncludeBothEndsAndClipToTheDrawingArea) {
        "00000000\n00000000\n00000000\n00000000\n00000000"},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetViewPort(c.left, c.top, c.right, c.bottom, c.clip);
     Line(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(PixelRows(0, 0, 7, 4), c.rows) << c.what;
@@ -128,7 +128,7 @@ TEST_F(Pages, OutlinesFollowTheirPoints) {
        "00000000\n0fffff00\n00000f00\n00000f00\n00000000"},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetViewPort(c.left, c.top, c.right, c.bottom, true);
     const std::vector<PointType>& p = c.points;
     if (c.shape == 0) {
@@ -170,7 +170,7 @@ TEST_F(Pages, FillsUseTheFillColourAndOutlinesTheDrawingColour) {
        "0000000\n0000000\n0000000\n000f000\n0000000\n0000000\n0000000"},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetColor(15);
     SetFillStyle(solidFill, 1);
     const std::vector<PointType>& p = c.points;
@@ -213,7 +213,7 @@ TEST_F(Pages, Bar3DHasItsDepthEdgeUpAndToTheRight) {
        "0000000000"},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetColor(15);
     SetFillStyle(solidFill, 1);
     Bar3D(c.x1, c.y1, c.x2, c.y2, c.depth, c.top);
@@ -262,7 +262,7 @@ TEST_F(Pages, FarOffArgumentsDrawTheirVisiblePartOnly) {
       {"a flat ellipse on the screen", {fillEllipse, 5, 100, 0, 3, 0}, {line, 5, 97, 5, 103, 0}},
   };
   auto draw = [](const Call& call) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetColor(15);
     SetFillStyle(solidFill, 1);
     switch (call.kind) {
@@ -296,7 +296,7 @@ TEST_F(Pages, PolygonsOfManyPointsFillAsFewDo) {
   SetFillStyle(solidFill, 2);
   FillPoly(static_cast<int>(many.size()), many.data());
   const std::string manyPoints = WholeScreen();
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   SetFillStyle(solidFill, 2);
   const PointType four[] = {{10, 20}, {60, 20}, {60, 40}, {10, 40}};
   FillPoly(4, four);
@@ -313,7 +313,7 @@ TEST_F(Pages, EveryPrimitiveClipsToTheDrawingArea) {
   std::vector<uint8_t> image(ImageSize(0, 0, 299, 199));
   for (int shape = 0; shape < 9; ++shape) {
     for (bool clip : {true, false}) {
-      StartHeadlessGraphics();
+      StartReplayGraphics();
       if (shape == 8) {
         SetFillStyle(solidFill, 3);
         Bar(0, 0, 299, 199);
@@ -386,13 +386,13 @@ TEST_F(Pages, AnAreaReachingOffTheScreenKeepsItsCornerAndClipsToTheScreen) {
        {630, 10, 639, 11}},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetViewPort(c.left, c.top, c.right, c.bottom, c.clip);
     Bar(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(DrawnBox(), c.drawn) << c.what;
   }
   // Clearing such an area blanks its part on the screen.
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   Bar(0, 0, 639, 349);
   SetViewPort(-10, 340, 5, 400, false);
   ClearViewPort();
@@ -454,7 +454,7 @@ TEST_F(Pages, TextLandsWhereItsJustificationSays) {
       {vertDir, 2, centerText, topText, {92, 50, 107, 97}},
   };
   for (const Case& c : cases) {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     SetTextStyle(0, c.direction, c.size);
     SetTextJustify(c.horiz, c.vert);
     OutTextXY(100, 50, std::string(3, block[0]));
@@ -467,7 +467,7 @@ TEST_F(Pages, TextCountsFromTheDrawingAreaAndClipsByPixel) {
   SetViewPort(100, 50, 110, 60, true);
   OutTextXY(-4, -4, std::string(2, block[0]));
   EXPECT_EQ(DrawnBox(), (Box{100, 50, 110, 53}));
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   SetViewPort(100, 50, 110, 60, false);
   OutTextXY(-4, -4, std::string(2, block[0]));
   EXPECT_EQ(DrawnBox(), (Box{96, 46, 111, 53}));
@@ -535,7 +535,7 @@ TEST_F(Pages, DrawingGoesToTheActivePageAndTheVisualPageIsShown) {
   EXPECT_EQ(VisualPage(), 1);
   EXPECT_EQ(PagePixel(1, -1, 0), 0) << "off the screen";
   EXPECT_EQ(PagePixel(2, 0, 0), 0) << "no such page";
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   EXPECT_EQ(PagePixel(1, 2, 0), 0) << "a fresh start blanks both pages";
   EXPECT_EQ(VisualPage(), 0);
 }

@@ -95,7 +95,7 @@ TEST(AutoScale, BoundsRoundedOutwardsToPowerOfTenStepsWithAxesThroughZero) {
       {"nothing finite", FlatSeries(notANumber), 0, 20, -1, 1, 0, 0, 10, 1},
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     SetColor(15);
     AutoScale(6, c.series.xs, c.series.ys, c.series.n);
@@ -117,7 +117,7 @@ TEST(AutoScale, BoundsRoundedOutwardsToPowerOfTenStepsWithAxesThroughZero) {
 
 TEST(AutoScale, ACountBelowOneUsesPointOne) {
   for (int n : {0, -5}) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     Series s = SeriesOf({50, 80}, {2.5, 7});
     SelectViewport(0);
     SelectScale(2);
@@ -133,7 +133,7 @@ TEST(AutoScale, ACountBelowOneUsesPointOne) {
 }
 
 TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   Series s = SwingingSeries();
   settings.viewportColor = 0;
   SetColor(7);
@@ -159,7 +159,7 @@ TEST(PlotSeries, WithScaleZeroFitsTheScaleAndDrawsAxesAndLine) {
 }
 
 TEST(PlotSeries, WithAnotherScaleDrawsOnlyTheClampedLine) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   Series s = SeriesOf({0, 50, 200, 300}, {1, 0, -1, 5});
   SelectViewport(0);
   DefineScale(5, 0, 200, -1, 1);
@@ -181,7 +181,7 @@ TEST(PlotSeries, WithAnotherScaleDrawsOnlyTheClampedLine) {
 }
 
 TEST(PlotSeries, OnePointMovesThereAndDrawsNothing) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   Series s = SeriesOf({50}, {0});
   SelectViewport(0);
   DefineScale(5, 0, 200, -1, 1);
@@ -204,7 +204,7 @@ TEST(PlotSeries, BelowOnePointStillUsesPointOneForTheScaleAxesAndPosition) {
   // As with one point: scale 0 fitted to point 1, its axes drawn, the drawing position moved
   // there, no line.
   Series s = SeriesOf({50, 80}, {2.5, 7});
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SelectScale(0);
   SetColor(15);
@@ -216,7 +216,7 @@ TEST(PlotSeries, BelowOnePointStillUsesPointOneForTheScaleAxesAndPosition) {
   EXPECT_FALSE(SameScreen(onePoint, blank));
   for (int n : {0, -5}) {
     SCOPED_TRACE(n);
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     SelectScale(0);
     SetColor(15);
@@ -237,7 +237,7 @@ TEST(PlotSeries, ACountAboveTheCapacityIsTakenAsTheCapacity) {
   std::string pictures[2];
   int counts[2] = {seriesCapacity, 1000};
   for (int i = 0; i < 2; ++i) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     DefineScale(5, 0, 450, -2, 2);
     SetColor(15);
@@ -275,7 +275,7 @@ TEST(PlotSeriesDeathTest, ASpreadBelowAMillionthRefusesTheAxesButDrawsTheLine) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          StartHeadlessToolkit();
+          StartReplayToolkit();
           std::string error;
           LoadReplayScriptText("key Enter\nkey x\n", TEST_OUTPUT_DIR, error);
           Series s = FlatSeries(c.low);

@@ -1,4 +1,4 @@
-// The headless replay: its script format, the timeline of polls it plays, and its end.
+// The replay: its script format, the timeline of polls it plays, and its end.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -77,7 +77,7 @@ testing::AssertionResult Load(const std::string& script) {
 class Replay : public testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::filesystem::remove_all(OutputDir());
   }
   void TearDown() override { UnloadReplayScript(); }
@@ -334,6 +334,51 @@ TEST_F(Replay, MemorySetsTheLargestBlockFromItsPlaceInTheScript) {
   EXPECT_EQ(LargestFreeBlock(), 1234);
   ASSERT_TRUE(Load("key b"));
   EXPECT_EQ(LargestFreeBlock(), generous);
+}
+
+// Memory writes nothing: the timeline itself sets it as it passes the step, at the poll of the
+// step after it or at the script's end, so that the window's demonstration, which writes no
+// files, has it where the replay has it.
+TEST_F(Replay, MemoryIsNoOutputAndTheTimelineSetsItForEveryPlayer) {
+  const struct {
+    ScriptStepKind kind;
+    bool output;
+  } kinds[] = {
+      {ScriptStepKind::keyPress, false},  {ScriptStepKind::text, false},
+      {ScriptStepKind::mouseMove, false}, {ScriptStepKind::mousePress, false},
+      {ScriptStepKind::mouseRelease, false}, {ScriptStepKind::idle, false},
+      {ScriptStepKind::snap, true},       {ScriptStepKind::dump, true},
+      {ScriptStepKind::memory, false},
+  };
+  for (const auto& k : kinds) {
+    ScriptStep step;
+    step.kind = k.kind;
+    EXPECT_EQ(IsScriptOutputStep(step), k.output) << int(k.kind);
+  }
+
+  ParsedScript script;
+  std::string error;
+  const std::string text = "key a\nmemory 4321\nsnap s.png\nkey b\nmemory 99\n";
+  ASSERT_TRUE(ReadScriptText(text, script, error)) << error;
+  ScriptTimeline timeline;
+  timeline.steps = script.steps;
+  auto poll = [&timeline] {
+    ScriptPoll planned = PlanScriptPoll(timeline, PollKind::keyTest);
+    PlayScriptPoll(timeline, planned);
+    return planned.action;
+  };
+  const long generous = platform.memoryLimit;
+  EXPECT_EQ(poll(), ScriptPollAction::perform);
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'a'});
+  EXPECT_EQ(poll(), ScriptPollAction::waitForKeyRead);
+  EXPECT_EQ(platform.memoryLimit, generous) << "memory comes after the key is read";
+  platform.keys.clear();
+  EXPECT_EQ(poll(), ScriptPollAction::perform);
+  EXPECT_EQ(WaitingCodes(), std::vector<int>{'b'});
+  EXPECT_EQ(platform.memoryLimit, 4321);
+  platform.keys.clear();
+  EXPECT_EQ(poll(), ScriptPollAction::end);
+  EXPECT_EQ(platform.memoryLimit, 99);
 }
 
 TEST_F(Replay, LoadingAScriptStartsAfresh_ARefusedOneChangesNothing) {

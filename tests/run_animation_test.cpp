@@ -33,7 +33,7 @@ class RunAnimationTest : public ::testing::Test {
   void TearDown() override { UnloadReplayScript(); }
 
   void Start(const std::string& script, int graphType = 2) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();
@@ -229,7 +229,7 @@ TEST_F(RunAnimationTest, PreparePagesCopiesTheScreenAndFramesTheBlankViewportOnB
 }
 
 TEST(StripWidth, TheFirstDivisionFromHalvesOnWhoseImageFitsWithRoomToSpare) {
-  StartHeadlessGraphics();
+  StartReplayGraphics();
   // A strip of w columns asks for the image of w + 1 columns by 350 rows and 4 bytes.
   const unsigned half = 4 + 321 * 350;
   const unsigned third = 4 + 214 * 350;

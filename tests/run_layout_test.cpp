@@ -67,7 +67,7 @@ TEST(NiceBound, LeavesAValueThatIsNotPositiveAndFiniteAndGivesNoSpacing) {
 }
 
 TEST(DefineRunLayout, TheDataScreensFirstValues) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   FirstData();
   settings.currentScale = 0;
   DefineRunLayout();
@@ -134,7 +134,7 @@ TEST(DefineRunLayout, TheDataScreensFirstValues) {
 }
 
 TEST(DefineRunLayout, FiftyMassesNarrowTheSeparationAndShareTheEnergyBetweenMore) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   FirstData(50);
   DefineRunLayout();
   EXPECT_EQ(scales[1].yMin, -20.0 / 51);
@@ -148,7 +148,7 @@ TEST(DefineRunLayout, FiftyMassesNarrowTheSeparationAndShareTheEnergyBetweenMore
 }
 
 TEST(DefineRunLayout, ALargerHarmonicLowersTheVelocityBoundAndRaisesTheEnergyBound) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   FirstData(20, 1);
   DefineRunLayout();
   const RunLayout first = runLayout;
@@ -166,7 +166,7 @@ TEST(DefineRunLayout, ALargerHarmonicLowersTheVelocityBoundAndRaisesTheEnergyBou
 }
 
 TEST(DefineRunLayout, UnusableValuesKeepTheBoundsInForceAndNeverEndTheProgram) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   FirstData(20, 3);
   model.amplitude = 7;
   DefineRunLayout();  // y up to 10, vy 1.5 (pi/5)... from amplitude 7: 1.47 up to 2
@@ -224,7 +224,7 @@ TEST(DefineRunLayout, UnusableValuesKeepTheBoundsInForceAndNeverEndTheProgram) {
 }
 
 TEST(DefineRunLayout, BoundsNeverMadeSoundTakeThoseOfTheFirstValues) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   model = StringModel{};  // no defaults, no spacing: everything 0
   runLayout.yTicSpacing = runLayout.velocityBound = runLayout.vyTicSpacing = 0;
   runLayout.energyBound = runLayout.energyTicSpacing = 0;
@@ -266,7 +266,7 @@ TEST(CheckDisplayFit, NamesTheFirstBoundTheDisplayCannotShow) {
         << c.N << " " << c.m << " " << c.amplitude << " " << c.harmonic;
   }
   // What fits is what the layout then draws: every bound and spacing positive and finite.
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SetDefaults();
   for (const auto& c : cases) {
     if (c.fit != DisplayFit::fits) continue;

@@ -22,7 +22,7 @@ std::string JsonField(const std::string& dump, const std::string& name) {
 }
 
 void DataEntryScreenTest::SetUp() {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   outputDir = FreshTestOutputDir();
 }
 

@@ -32,7 +32,7 @@ std::vector<std::string> ArrayEntries(const std::string& dump, const std::string
 }
 
 TEST(StateDump, HoldsTheModelWithArraysFromTheLeftToTheRightEndAndExactReals) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   model = {};
   SetDefaults();
   model.N = 3;

@@ -26,7 +26,7 @@ static void FailOnUnexpectedEnd() {
   std::_Exit(1);
 }
 
-void StartHeadlessGraphics() {
+void StartReplayGraphics() {
   static const bool guarded = std::atexit(FailOnUnexpectedEnd) == 0;
   ASSERT_TRUE(guarded);
   UnloadReplayScript();
@@ -103,8 +103,8 @@ void ExpectScreenMatchesReference(const std::string& name) {
                 << howToApprove;
 }
 
-void StartHeadlessToolkit() {
-  StartHeadlessGraphics();
+void StartReplayToolkit() {
+  StartReplayGraphics();
   OpenToolkitAfresh();
   messageLine.text.clear();
 }

@@ -22,7 +22,7 @@ constexpr int white = 15;
 class TimeGraphs : public ::testing::Test {
  protected:
   void Start() {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     FillSampleAxis();
     settings.viewportColor = 0;
     SetDefaults();

@@ -28,7 +28,7 @@ TEST(DefineViewport, FractionsBecomePixelsRoundedHalfToEven) {
       {-0.5, 1.5, 0, 1, -320, 0, 958, 349},        // beyond the screen: stored as they come
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     DefineViewport(19, c.xLow, c.xHigh, c.yLow, c.yHigh);
     EXPECT_EQ(viewports[19].left, c.left) << c.xLow;
     EXPECT_EQ(viewports[19].top, c.top) << c.yHigh;
@@ -38,7 +38,7 @@ TEST(DefineViewport, FractionsBecomePixelsRoundedHalfToEven) {
 }
 
 TEST(DefineViewport, ChangesNeitherTheCurrentViewportNorTheDrawingArea) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SetColor(15);
   DefineViewport(7, 0.5, 0.6, 0.5, 0.6);
@@ -48,7 +48,7 @@ TEST(DefineViewport, ChangesNeitherTheCurrentViewportNorTheDrawingArea) {
 }
 
 TEST(EraseViewport, FillsWithTheViewportColourFramedInTheDrawingColour) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   settings.viewportColor = 8;
   DefineViewport(3, 0.5, 0.6, 0.5, 0.6);  // 320, 140 to 383, 174
   SetColor(14);
@@ -64,7 +64,7 @@ TEST(EraseViewport, FillsWithTheViewportColourFramedInTheDrawingColour) {
 }
 
 TEST(SelectViewport, MakesTheViewportCurrentAndTheClippedDrawingArea) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   DefineViewport(3, 0.5, 0.6, 0.5, 0.6);
   SelectViewport(3);
   EXPECT_EQ(settings.currentViewport, 3);
@@ -76,7 +76,7 @@ TEST(SelectViewport, MakesTheViewportCurrentAndTheClippedDrawingArea) {
 }
 
 TEST(DefineScale, StoresTheBoundsAndMakesTheScaleCurrent) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   DefineScale(19, 0, 200, -1, 1);
   EXPECT_EQ(settings.currentScale, 19);
   EXPECT_EQ(scales[19].xMin, 0);
@@ -113,7 +113,7 @@ TEST(WorldToScreen, MapsThroughTheCurrentScaleIntoTheCurrentViewport) {
       {0, 200, 1, -1, notANumber, infinity, 0, 279},
   };
   for (const auto& c : cases) {
-    StartHeadlessToolkit();
+    StartReplayToolkit();
     SelectViewport(0);
     DefineScale(1, c.xMin, c.xMax, c.yMin, c.yMax);
     int px = -1, py = -1;
@@ -124,7 +124,7 @@ TEST(WorldToScreen, MapsThroughTheCurrentScaleIntoTheCurrentViewport) {
 }
 
 TEST(WorldToScreen, AScaleNeverDefinedMapsEveryPointToTheCorner) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   SelectScale(12);  // zeros: equal bounds on both axes
   for (double v : {0.0, 5.0, -5.0, notANumber, infinity, -infinity}) {
@@ -136,7 +136,7 @@ TEST(WorldToScreen, AScaleNeverDefinedMapsEveryPointToTheCorner) {
 }
 
 TEST(WorldLine, ClampsEachEndByItself) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   SelectViewport(0);
   DefineScale(1, 0, 200, -1, 1);
   SetColor(15);
@@ -215,7 +215,7 @@ TEST(ViewportsDeathTest, MisusedNumbersAndBoundsEndTheProgramWithTheirMessage) {
     std::filesystem::remove(dump);
     EXPECT_EXIT(
         {
-          StartHeadlessToolkit();
+          StartReplayToolkit();
           std::string error;
           LoadReplayScriptText("dump viewports.json\nkey Enter\n", TEST_OUTPUT_DIR, error);
           MisuseToolkit(c);
@@ -230,7 +230,7 @@ TEST(ViewportsDeathTest, MisusedNumbersAndBoundsEndTheProgramWithTheirMessage) {
 }
 
 TEST(Viewports, NumberNineteenIsAccepted) {
-  StartHeadlessToolkit();
+  StartReplayToolkit();
   DefineViewport(19, 0.1, 0.9, 0.1, 0.9);
   EraseViewport(19);
   DefineScale(19, 0, 1, 0, 1);

@@ -210,7 +210,7 @@ TEST(WindowMouse, AClickBetweenTwoReadsIsSeenPressedOnce) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.events);
-    StartHeadlessGraphics();
+    StartReplayGraphics();
     std::string reads;
     for (const char* e = row.events; *e != 0; ++e) {
       if (*e == 'd') MouseButtonDown(1);

@@ -121,7 +121,7 @@ double DumpArrayEntry(const std::string& dump, const std::string& name, int n) {
 
 // A run in the window, stopped with Esc, the screen saved with F12, and the window destroyed
 // by another client: the program ends with 0 and nothing on standard error, the script it
-// recorded replays headless to the same state and the same picture, and the CSV holds the
+// recorded plays in the replay to the same state and the same picture, and the CSV holds the
 // traced histories with the clock of each sample.
 TEST_F(WindowSession, ARecordedSessionReplaysToTheWindowsStateAndF12SavesItsScreenAndHistories) {
   ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--save-dir",
@@ -299,6 +299,42 @@ TEST_F(WindowSession, WritesThatFailAreSaidAndTheExitCodeIsNotZero) {
   EXPECT_FALSE(fs::exists(dir / "window.json"));
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// A click of the user takes over from a script as a key does, and is not the program's: the
+// click on "Quit" leaves the program running, and the user's keys that follow reach it.
+TEST_F(WindowSession, AClickTakesOverFromAPlayedScriptAndIsNotPassedOn) {
+  std::string demo;
+  for (int i = 0; i < 9; ++i) demo += "idle 100000\n";
+  std::ofstream(dir / "demo.txt") << demo;
+  ASSERT_TRUE(Start({"--play", (dir / "demo.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  // "Quit" is centred on screen pixel (400, 12): in the window of 960 x 720, 1.5 window pixels
+  // a screen pixel across and 720/350 down.
+  Send("mousemove --window " + window + " 600 25 click 1");
+  Key("g");
+  Key("Return");
+  Key("Escape");
+  Key("m");
+  Key("q");
+  ASSERT_EQ(Ended(), 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  EXPECT_EQ(JsonField(dump, "mainChoice"), "5");
+  EXPECT_GT(std::stod(JsonField(dump, "time")), 0) << "the run never started";
+}
+
+// Alt and a letter is a scan code (here one that a script cannot name, so the recording says
+// it was left out); the letter that the window's text input also sends for it is not typed.
+TEST_F(WindowSession, AltAndALetterGiveTheirScanCodeAndNotTheLetter) {
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string()}));
+  size_t from = 0;
+  Key("alt+x");
+  ASSERT_TRUE(RecordedAfter("# a key the script cannot name was left out: 0 45", from));
+  Key("Right");
+  ASSERT_TRUE(RecordedAfter("key Right", from));
+  const std::string recorded = Recorded();
+  EXPECT_EQ(recorded.find("key x"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("text "), std::string::npos) << recorded;
 }
 
 // ---- The command line, and the start without a display ------------------------------------

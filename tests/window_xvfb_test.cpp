@@ -1,20 +1,25 @@
 // The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
-// that the headless replay draws, scaled and letterboxed, after whole and partial changes and
+// that the replay draws, scaled and letterboxed, after whole and partial changes and
 // after a resize; and it opens the sound device only for a tone and closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/letterbox.h"
 #include "platform/palette.h"
+#include "platform/platform.h"
 #include "platform/png_image.h"
+#include "test_support.h"
+#include "toolkit/message_line.h"
 #include "xvfb_session.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +49,9 @@ class WindowUnderXvfb : public testing::Test {
 
   std::string Tool(const std::string& arguments) { return Xdo(x, arguments); }
 
-  testing::AssertionResult StartTheProgram(const std::vector<std::string>& env = {}) {
-    StartProgram(program, x, {}, env, dir);
+  testing::AssertionResult StartTheProgram(const std::vector<std::string>& env = {},
+                                           const std::vector<std::string>& options = {}) {
+    StartProgram(program, x, options, env, dir);
     testing::AssertionResult shown =
         WaitForWindow(program, x, "--pid " + std::to_string(program.pid), window);
     if (!shown) return shown;
@@ -223,4 +229,47 @@ TEST_F(WindowUnderXvfb, OpensTheSoundDeviceOnlyForATone) {
     }
     EXPECT_NEAR(changes, (last - first) * 440.0 / 44100, 3);
   }
+}
+
+// F12's note over the picture is the message line as the program draws the same text: the
+// saved screen with that message on it, in the window, pixel for pixel.
+TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
+  const fs::path saved = dir / "saved";
+  ASSERT_TRUE(StartTheProgram({}, {"--save-dir", saved.string()}));
+  Keys("F12");
+  fs::path png;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (!fs::exists(saved)) return false;
+        for (const auto& entry : fs::directory_iterator(saved))
+          if (entry.path().extension() == ".png") png = entry.path();
+        return !png.empty();
+      },
+      &program))
+      << ProcessReport(program);
+  IndexedImage page;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng(png.string(), page, error)) << error;
+  StartReplayToolkit();
+  std::vector<uint8_t> image = {uint8_t(page.width & 0xff), uint8_t(page.width >> 8),
+                                uint8_t(page.height & 0xff), uint8_t(page.height >> 8)};
+  image.insert(image.end(), page.pixels.begin(), page.pixels.end());
+  PutImage(0, 0, image.data(), copyPut);
+  PutMessage("Screen saved as " + png.filename().string());
+  const IndexedImage noted = VisualPageImage();
+  // The note stays two seconds after the files are written, and no longer.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  long fewest = -1;
+  std::string where;
+  while (fewest != 0 && std::chrono::steady_clock::now() < end) {
+    std::string at;
+    long count = Mismatches(noted, at);
+    if (fewest < 0 || (count >= 0 && count < fewest)) {
+      fewest = count;
+      where = at;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(fewest, 0) << "at best " << fewest << " pixels differ, " << where << "; "
+                       << ProcessReport(program);
 }

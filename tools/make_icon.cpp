@@ -1,5 +1,5 @@
 // The program's icon, drawn by the program itself: its cartoon of masses and springs, on the
-// headless pages, cut out and fitted into a square. make_icon SIZE FILE.png
+// replay's pages, cut out and fitted into a square. make_icon SIZE FILE.png
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
   // The cartoon's viewport, its frame left out, stretched into the square; each icon
   // pixel takes the highest colour number of its block, so that lines one pixel thin survive.
-  const PixelRect r = viewports[5];
+  const PixelRect r = viewports[cartoonViewport];
   const int left = r.left + 2, right = r.right - 2, top = r.top + 1, bottom = r.bottom - 2;
   const double xStep = double(right - left + 1) / size;
   const double yStep = double(bottom - top + 1) / size;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the window program under Xvfb, and the headless replay, for one build or for two
+# Measures the window program under Xvfb, and the replay, for one build or for two
 # side by side (the second a baseline: every figure then has a ratio new/baseline):
 #
 #   tools/measure_window.sh [BUILD_DIR [BASELINE_BUILD_DIR]]      (default: build)

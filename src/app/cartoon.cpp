@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/option_codes.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "graphics/axes.h"
@@ -13,8 +14,6 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 
-constexpr int cartoonViewport = 5;
-constexpr int cartoonScale = 5;
 constexpr double discRadius = 3.0;  // pixels
 constexpr int springColour = 7;
 constexpr int massColour = 12;
@@ -69,7 +68,7 @@ void DrawCartoon() {
     WorldLine(model.x[i], model.y[i], model.x[i + 1], model.y[i + 1]);
   // The left fixed end gets no disc, the right one does.
   for (int i = 1; i <= right; ++i) DrawMassDisc(model.x[i], model.y[i], discRadius, massColour);
-  if (model.graphType == 2) {
+  if (model.graphType == graphTime) {
     PickOut(model.atom1);
     PickOut(model.atom2);
   }

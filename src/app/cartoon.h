@@ -1,4 +1,4 @@
-// The lower panel of the run display: the string in its current shape in viewport 5, springs
+// The lower panel of the run display: the string in its current shape in its viewport, springs
 // as lines and masses as discs, with the simulated time inside its top edge.
 #pragma once
 

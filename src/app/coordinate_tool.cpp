@@ -1,5 +1,6 @@
 #include "app/coordinate_tool.h"
 
+#include "app/option_codes.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
@@ -18,28 +19,28 @@ MeasuredPoint MeasureClick() {
   MeasuredPoint point;
   bool inside = false;
   WaitClick();
-  MouseToWorld(point.wx, point.wy, cartoonGraph, cartoonGraph, inside);
+  MouseToWorld(point.wx, point.wy, cartoonViewport, cartoonScale, inside);
   if (inside) {
     point.outside = false;
-    NameFrom(point, cartoonGraph);
+    NameFrom(point, cartoonScale);
     return point;
   }
-  if (model.graphType == 1) {
-    MouseToWorld(point.wx, point.wy, energyGraph, energyGraph, inside);
+  if (model.graphType == graphEnergy) {
+    MouseToWorld(point.wx, point.wy, energyViewport, energyScale, inside);
     if (inside) {
       point.outside = false;
-      NameFrom(point, energyGraph);
+      NameFrom(point, energyScale);
     }
     return point;
   }
-  const int viewportOf[2] = {1, 2};
+  const int viewportOf[2] = {leftGraphViewport, rightGraphViewport};
   const int typeOf[2] = {model.type1, model.type2};
   for (int graph = 0; graph < 2; ++graph) {
-    int t = typeOf[graph];
+    const QuantityCode* quantity = FindCode(quantityCodes, typeOf[graph]);
     // A type that names no graph left its viewport empty; a click there is outside.
-    if (!GraphedType(t)) continue;
-    MouseToWorld(point.wx, point.wy, viewportOf[graph], t, inside);
-    NameFrom(point, t);
+    if (quantity == nullptr) continue;
+    MouseToWorld(point.wx, point.wy, viewportOf[graph], quantity->scale, inside);
+    NameFrom(point, quantity->scale);
     // The dt and displayEvery in force now, which labelled the time axis when the run began.
     point.wx = point.wx * model.displayEvery * model.dt;
     if (inside) {

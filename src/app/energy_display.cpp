@@ -9,8 +9,6 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 
-constexpr int energyViewport = 6;
-constexpr int energyScale = 6;
 constexpr int kineticColour = 14;
 constexpr int potentialColour = 9;
 
@@ -39,7 +37,7 @@ void SetUpEnergyDisplay() {
   PutTitle(titleLeft, "microjoules");
 }
 
-// The width of viewport 6 in pixels: its right edge relative to its left.
+// The width of the energy viewport in pixels: its right edge relative to its left.
 static int PanelWidth() {
   const PixelRect& r = viewports[energyViewport];
   return r.right - r.left;

@@ -1,6 +1,6 @@
 // The energy display: where the string's energy sits, as one yellow bar per point for its
 // kinetic energy and one light blue bar per spring for its potential energy, along the string
-// in viewport 6.
+// in its viewport.
 #pragma once
 
 // Energies of the stored numbers as they stand. The potential energy of spring i, between

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/option_codes.h"
+#include "app/run_animation.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
-#include "graphics/viewports.h"
-#include "platform/platform.h"
 
 static std::string CsvReal(double v) {
   char text[40];
@@ -16,9 +16,9 @@ static std::string CsvReal(double v) {
 }
 
 static std::string ColumnName(int atom, int type) {
-  static const char* const names[] = {"", "x from rest", "y", "vx", "vy"};
-  std::string unit = GraphedType(type) ? runLayout.graphUnits[type].yUnit : "";
-  std::string name = GraphedType(type) ? names[type] : "quantity " + std::to_string(type);
+  const QuantityCode* quantity = FindCode(quantityCodes, type);
+  std::string unit = quantity != nullptr ? runLayout.graphUnits[quantity->scale].yUnit : "";
+  std::string name = quantity != nullptr ? quantity->name : "quantity " + std::to_string(type);
   return name + " of mass " + std::to_string(atom) + (unit.empty() ? "" : " (" + unit + ")");
 }
 
@@ -31,26 +31,4 @@ std::string HistoriesCsvText() {
   return out;
 }
 
-// The time graphs are framed in colour 7 in viewports 1 and 2; nothing else on the program's
-// screens draws both frames. A curve may cover part of a frame, so most of it must show.
-static bool FrameShown(int v) {
-  const PixelRect& r = viewports[v];
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  const int page = VisualPage();
-  int framed = 0;
-  int total = 0;
-  for (int x = r.left; x <= r.right; ++x) {
-    framed += (PagePixel(page, x, r.top) == 7) + (PagePixel(page, x, r.bottom) == 7);
-    total += 2;
-  }
-  for (int y = r.top; y <= r.bottom; ++y) {
-    framed += (PagePixel(page, r.left, y) == 7) + (PagePixel(page, r.right, y) == 7);
-    total += 2;
-  }
-  return framed * 10 >= total * 9;
-}
-
-std::string HistoriesCsv() {
-  if (model.graphType != 2 || !FrameShown(1) || !FrameShown(2)) return "";
-  return HistoriesCsvText();
-}
+std::string HistoriesCsv() { return TimeGraphsOnScreen() ? HistoriesCsvText() : ""; }

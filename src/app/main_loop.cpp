@@ -15,6 +15,7 @@
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
 #include "toolkit/keyboard_mouse.h"
+#include "toolkit/toolkit_startup.h"
 
 Menu mainMenu;
 Menu runMenu;
@@ -101,7 +102,7 @@ void MainLoop() {
 void RunProgram() {
   settings.graphDriver = vgaDriver;
   settings.graphMode = vgaMedMode;
-  OpenGraphics();
+  OpenToolkit();
   StartUp();
   MainLoop();
   CloseGraphics();

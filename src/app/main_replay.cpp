@@ -1,4 +1,4 @@
-// TALVORIN driven by a script, headless: talvorin-replay SCRIPT [OUTDIR].
+// The replay: TALVORIN without a window, driven by a script. talvorin-replay SCRIPT [OUTDIR].
 #include <iostream>
 #include <string>
 

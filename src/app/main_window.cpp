@@ -7,9 +7,8 @@
 #include "app/history_csv.h"
 #include "app/main_loop.h"
 #include "app/state_dump.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/numbers.h"
 #include "platform/window/window.h"
+#include "toolkit/message_line.h"
 
 static const char usage[] =
     "usage: talvorin [--scale N] [--save-dir DIR] [--record FILE | --play FILE [--speed S]] "
@@ -81,9 +80,7 @@ int main(int argc, char** argv) {
 
   setup.stateJson = StateDumpJson;
   setup.historiesCsv = HistoriesCsv;
-  setup.note = {settings.rowHeight / 2 + 10, Round(1.4 * settings.charWidth),
-                Round(0.4 * settings.rowHeight), settings.menuTextColor, settings.menuBarColor,
-                settings.textColor};
+  setup.note = TopBand();
   std::string error;
   if (!SetWindowSetup(setup, error)) {
     std::fprintf(stderr, "talvorin: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data_entry_visit.h"
+#include "app/option_codes.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -52,25 +53,31 @@ struct Options {
   int16_t method, graphType, atom1, type1, atom2, type2, displayEvery;
 };
 
-static bool OneOrTwo(int16_t code) { return code == 1 || code == 2; }
-
-// The run display has a graph for each of the four quantity types and no other.
-static bool KnownType(int16_t type) { return type >= 1 && type <= 4; }
-
-// The time axis spans 200 pictures of displayEvery steps; with none it is empty.
-static bool AtLeastOne(int16_t steps) { return steps >= 1; }
-
-// Rounded with halves to even; what lies beyond the 16-bit range takes its nearest end. A
-// number too large for a real is refused, and so is a value that `acceptable` (when given)
-// does not take, with `message`.
-static int16_t OptionValue(int16_t field, bool (*acceptable)(int16_t), const char* message,
-                           std::string& refusal) {
+// Rounded with halves to even; what lies beyond the 16-bit range takes its nearest end. False
+// for a number too large for a real, which is refused.
+static bool ReadOption(int16_t field, int16_t& code, std::string& refusal) {
   constexpr int low = std::numeric_limits<int16_t>::min();
   constexpr int high = std::numeric_limits<int16_t>::max();
   double value = 0;
   bool read = ReadEntry(optionsScreen, field, value, refusal);
-  int16_t code = static_cast<int16_t>(std::clamp(Round(value), low, high));
-  if (read && acceptable != nullptr && !acceptable(code)) RefuseEntry(message, refusal);
+  code = static_cast<int16_t>(std::clamp(Round(value), low, high));
+  return read;
+}
+
+static int16_t AnyOption(int16_t field, std::string& refusal) {
+  int16_t code = 0;
+  ReadOption(field, code, refusal);
+  return code;
+}
+
+// A code that its table does not list is refused: another method would leave the string
+// frozen, another graph type or quantity would show a graph the screen does not offer.
+template <typename Row, std::size_t count>
+static int16_t ListedOption(int16_t field, const Row (&rows)[count], const char* what,
+                            std::string& refusal) {
+  int16_t code = 0;
+  if (ReadOption(field, code, refusal) && FindCode(rows, code) == nullptr)
+    RefuseEntry(std::string(what) + " must be " + CodeList(rows), refusal);
   return code;
 }
 
@@ -79,16 +86,15 @@ static int16_t OptionValue(int16_t field, bool (*acceptable)(int16_t), const cha
 static Options ReadOptionsScreen(std::string& refusal) {
   Options o;
   refusal.clear();
-  // Another method would leave the string frozen; another graph type would show the time
-  // graphs under a code that the screen does not offer.
-  o.method = OptionValue(fieldMethod, OneOrTwo, "The method must be 1 or 2", refusal);
-  o.graphType = OptionValue(fieldGraphType, OneOrTwo, "The graph type must be 1 or 2", refusal);
-  o.atom1 = OptionValue(fieldAtom1, nullptr, "", refusal);
-  o.type1 = OptionValue(fieldType1, KnownType, "The first Type must be 1, 2, 3 or 4", refusal);
-  o.atom2 = OptionValue(fieldAtom2, nullptr, "", refusal);
-  o.type2 = OptionValue(fieldType2, KnownType, "The second Type must be 1, 2, 3 or 4", refusal);
-  o.displayEvery =
-      OptionValue(fieldDisplayEvery, AtLeastOne, "Display every must be at least 1", refusal);
+  o.method = ListedOption(fieldMethod, methodCodes, "The method", refusal);
+  o.graphType = ListedOption(fieldGraphType, graphTypeCodes, "The graph type", refusal);
+  o.atom1 = AnyOption(fieldAtom1, refusal);
+  o.type1 = ListedOption(fieldType1, quantityCodes, "The first Type", refusal);
+  o.atom2 = AnyOption(fieldAtom2, refusal);
+  o.type2 = ListedOption(fieldType2, quantityCodes, "The second Type", refusal);
+  // The time axis spans 200 pictures of displayEvery steps; with none it is empty.
+  if (ReadOption(fieldDisplayEvery, o.displayEvery, refusal) && o.displayEvery < 1)
+    RefuseEntry("Display every must be at least 1", refusal);
   return o;
 }
 

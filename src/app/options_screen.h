@@ -10,7 +10,8 @@ extern InputScreen optionsScreen;
 
 void BuildOptionsScreen();
 // Shows the screen until it is left. An accepted screen stores every option rounded to the
-// nearest integer (halves to even) and clamped to the 16-bit range. A quantity type outside 1
-// to 4, which the run display cannot show, is refused: named on the message line with a
-// beep, nothing is stored, and the screen is shown again with what was typed.
+// nearest integer (halves to even) and clamped to the 16-bit range. A method, graph type or
+// quantity code that its table in option_codes.h does not list, and a Display every below 1,
+// are refused: named on the message line with a beep, nothing is stored, and the screen is
+// shown again with what was typed.
 void ShowOptionsScreen();

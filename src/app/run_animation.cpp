@@ -6,6 +6,8 @@
 #include "app/cartoon.h"
 #include "app/energy_display.h"
 #include "app/integrators.h"
+#include "app/option_codes.h"
+#include "app/run_layout.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -17,24 +19,45 @@
 bool drawOnPageZero = true;
 void* stripBuffer = nullptr;
 
-constexpr int cartoonViewport = 5;
+// The run display as set up on each page: in which of the page's screens, and whether with
+// the time graphs.
+struct RunDisplayMark {
+  bool drawn = false;
+  unsigned screen = 0;
+  bool timeGraphs = false;
+};
+static RunDisplayMark runDisplayMarks[2];
+
+static void MarkRunDisplay(int page) {
+  runDisplayMarks[page == 0 ? 0 : 1] = {true, ScreensBegun(page), model.graphType == graphTime};
+}
+
+bool TimeGraphsOnScreen() {
+  const int page = VisualPage();
+  const RunDisplayMark& mark = runDisplayMarks[page == 0 ? 0 : 1];
+  return mark.drawn && mark.screen == ScreensBegun(page) && mark.timeGraphs;
+}
 
 void SetUpRunScreen() {
   ClearScreen();
   SetColor(7);
   SetUpCartoon();
-  if (model.graphType == 1)
-    SetUpEnergyDisplay();
-  else
-    SetUpTimeGraphs();
+  // The options screen takes no other graph type.
+  switch (model.graphType) {
+    case graphEnergy: SetUpEnergyDisplay(); break;
+    case graphTime: SetUpTimeGraphs(); break;
+    default: break;
+  }
+  MarkRunDisplay(ActivePage());
 }
 
 void DrawGraphPanel() {
   SetColor(7);
-  if (model.graphType == 1)
-    DrawEnergyDisplay();
-  else
-    DrawTimeGraphs();
+  switch (model.graphType) {
+    case graphEnergy: DrawEnergyDisplay(); break;
+    case graphTime: DrawTimeGraphs(); break;
+    default: break;
+  }
 }
 
 StripChoice ChooseStrip(long available) {
@@ -95,6 +118,7 @@ void PreparePages(int v) {
     PutImage(x1, 0, stripBuffer, copyPut);
     SetActivePage(drawingPage);
   }
+  MarkRunDisplay(otherPage);
 
   for (int page = 0; page < 2; ++page) {
     BlankAndFrameOutside(v);

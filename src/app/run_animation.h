@@ -20,6 +20,11 @@ int64_t IntegrationSteps();
 void SetUpRunScreen();  // the static parts of the run display
 void DrawGraphPanel();  // the upper panel: the energy display or the two time graphs
 
+// Whether the visible page shows the run display with its time graphs: they were set up on
+// it and no other screen has been begun on the page since (menus, messages and the Values
+// tool leave them standing).
+bool TimeGraphsOnScreen();
+
 // Page 0 is the drawing page and the next FlipPages shows it.
 extern bool drawOnPageZero;
 // One vertical strip of the screen while it is copied to the other page; held from

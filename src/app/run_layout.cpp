@@ -78,7 +78,7 @@ static void RoundBound(double value, double& bound, double& spacing, double spac
 // positive (no spacing derived yet).
 static double SeparationBound() {
   if (Usable(model.l)) return model.l;
-  double current = scales[1].yMax;
+  double current = scales[xGraphScale].yMax;
   return Usable(current) ? current : stringLength / 21;
 }
 
@@ -120,31 +120,31 @@ void DefineRunLayout() {
   const RunLayout first;
   const double l = SeparationBound();
 
-  DefineViewport(1, 0.1, 0.45, 0.5, 0.9);
-  DefineViewport(2, 0.55, 0.9, 0.5, 0.9);
-  DefineScale(1, 0, 200, -l, l);
-  NameGraph(1);
+  DefineViewport(leftGraphViewport, 0.1, 0.45, 0.5, 0.9);
+  DefineViewport(rightGraphViewport, 0.55, 0.9, 0.5, 0.9);
+  DefineScale(xGraphScale, 0, 200, -l, l);
+  NameGraph(xGraphScale);
 
-  DefineViewport(5, 0.1, 0.95, 0.1, 0.4);
+  DefineViewport(cartoonViewport, 0.1, 0.95, 0.1, 0.4);
   RoundBound(model.amplitude, model.yScaleTop, runLayout.yTicSpacing, 2, 2.0, first.yTicSpacing);
   model.yScaleBottom = -model.yScaleTop;
-  DefineScale(5, 0, stringLength, model.yScaleBottom, model.yScaleTop);
-  NameGraph(5);
-  DefineScale(2, 0, 200, model.yScaleBottom, model.yScaleTop);
-  NameGraph(2);
-  DefineScale(3, 0, 200, -l, l);
-  NameGraph(3);
+  DefineScale(cartoonScale, 0, stringLength, model.yScaleBottom, model.yScaleTop);
+  NameGraph(cartoonScale);
+  DefineScale(yGraphScale, 0, 200, model.yScaleBottom, model.yScaleTop);
+  NameGraph(yGraphScale);
+  DefineScale(vxGraphScale, 0, 200, -l, l);
+  NameGraph(vxGraphScale);
 
   RoundBound(VelocityBoundOf(model.amplitude, model.harmonic), runLayout.velocityBound,
              runLayout.vyTicSpacing, 2, first.velocityBound, first.vyTicSpacing);
-  DefineScale(4, 0, 200, -runLayout.velocityBound, runLayout.velocityBound);
-  NameGraph(4);
+  DefineScale(vyGraphScale, 0, 200, -runLayout.velocityBound, runLayout.velocityBound);
+  NameGraph(vyGraphScale);
 
-  DefineViewport(6, 0.1, 0.95, 0.5, 0.9);
+  DefineViewport(energyViewport, 0.1, 0.95, 0.5, 0.9);
   // The energy display's height is the bound itself, so its spacing is not doubled.
   RoundBound(EnergyBoundOf(model.N, model.m, model.amplitude, model.harmonic),
              runLayout.energyBound,
              runLayout.energyTicSpacing, 1, first.energyBound, first.energyTicSpacing);
-  DefineScale(6, 0, stringLength, 0, runLayout.energyBound);
-  NameGraph(6);
+  DefineScale(energyScale, 0, stringLength, 0, runLayout.energyBound);
+  NameGraph(energyScale);
 }

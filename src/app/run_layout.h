@@ -1,16 +1,28 @@
-// Where the parts of the run display lie on the screen and which world ranges they show:
-// viewports 1, 2, 5 and 6, scales 1 to 6, the vertical tic spacings, and the names and units
-// of each graph. Fixed whenever the string's data are set; read by every part of the run
-// display and by the coordinate tool.
+// Where the parts of the run display lie on the screen and which world ranges they show: its
+// viewports and scales, the vertical tic spacings, and the names and units of each graph.
+// Fixed whenever the string's data are set; read by every part of the run display and by the
+// coordinate tool.
 #pragma once
 
 #include <string>
 
-// Table entries 1 to 4 are the time graphs, numbered as the quantity codes (1 x, 2 y, 3 vx,
-// 4 vy); 5 is the cartoon, 6 the energy display. Entry 0 is unused.
-constexpr int graphTableSize = 7;
-constexpr int cartoonGraph = 5;
-constexpr int energyGraph = 6;
+// The run display's viewports. The energy display takes the place of both time graphs.
+constexpr int leftGraphViewport = 1;  // the time graph of the first traced mass
+constexpr int rightGraphViewport = 2;
+constexpr int cartoonViewport = 5;
+constexpr int energyViewport = 6;
+
+// Its scales, each named in graphNames and graphUnits under its own number: one for each
+// quantity a time graph traces (in samples across), the cartoon's and the energy display's.
+// The time graphs' axes are drawn through timeAxisScale, their scale with seconds across.
+constexpr int xGraphScale = 1;
+constexpr int yGraphScale = 2;
+constexpr int vxGraphScale = 3;
+constexpr int vyGraphScale = 4;
+constexpr int cartoonScale = 5;
+constexpr int energyScale = 6;
+constexpr int timeAxisScale = 7;
+constexpr int graphTableSize = 7;  // named entries 1 to 6; entry 0 is unused
 
 struct GraphNames {
   std::string xName;
@@ -36,12 +48,12 @@ struct RunLayout {
 
 extern RunLayout runLayout;
 
-// Reads N, m, l, amplitude and harmonic of the model; writes viewports 1, 2, 5 and 6, scales
-// 1 to 6, yScaleTop and yScaleBottom of the model and runLayout. Scale 6 is current after it.
-// It never ends the program: a bound whose formula gives no positive finite value (amplitude,
-// harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force, or takes
-// those of the data screen's first values when it never had a sound one; an l not above 0
-// keeps the x and vx graphs' range.
+// Reads N, m, l, amplitude and harmonic of the model; writes the viewports and scales 1 to 6
+// above, yScaleTop and yScaleBottom of the model and runLayout. The energy scale is current
+// after it. It never ends the program: a bound whose formula gives no positive finite value
+// (amplitude, harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force,
+// or takes those of the data screen's first values when it never had a sound one; an l not
+// above 0 keeps the x and vx graphs' range.
 void DefineRunLayout();
 
 // The formulas of the vy graph's and the energy display's bounds, before rounding.

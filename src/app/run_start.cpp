@@ -7,6 +7,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
+#include "toolkit/toolkit_startup.h"
 
 void OpenToolkitAfresh() {
   settings = ToolkitSettings{};
@@ -14,7 +15,7 @@ void OpenToolkitAfresh() {
   settings.graphMode = vgaMedMode;
   for (PixelRect& r : viewports) r = {};
   for (WorldRange& s : scales) s = {};
-  OpenGraphics();
+  OpenToolkit();
 }
 
 void StartUpValues() {
@@ -30,5 +31,5 @@ void StartRunDisplay() {
   DefineRunLayout();
   SetUpRunScreen();
   SetColor(7);
-  PreparePages(5);  // the cartoon's viewport
+  PreparePages(cartoonViewport);
 }

@@ -3,8 +3,9 @@
 // tests of the run loop).
 #pragma once
 
-// The toolkit opened from its initial values on a graphics screen already started: its
-// settings with the program's driver and mode, the viewport and scale tables all zeros.
+// The toolkit opened (OpenToolkit) from its initial values on a graphics screen already
+// started: its settings with the program's driver and mode, the viewport and scale tables all
+// zeros.
 void OpenToolkitAfresh();
 
 // The values the program starts up with: the sample axis, the viewport colour and the

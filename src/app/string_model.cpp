@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/option_codes.h"
+#include "app/rounded_math.h"
 #include "app/time_graphs.h"
 
 StringModel model = {};
@@ -14,12 +16,12 @@ void SetDefaults() {
   model.k = 1.2;
   model.L0 = 0;
   model.amplitude = 1.5;
-  model.method = 1;
-  model.graphType = 2;
+  model.method = methodEuler;
+  model.graphType = graphTime;
   model.atom1 = 2;
-  model.type1 = 2;
+  model.type1 = quantityY;
   model.atom2 = 10;
-  model.type2 = 2;
+  model.type2 = quantityY;
   model.displayEvery = 10;
   model.yScaleTop = 2.0;
   model.yScaleBottom = -2.0;
@@ -44,7 +46,7 @@ void StartingShape() {
   for (int i = 1; i <= model.N; ++i) {
     model.x[i] = i * model.l;
     model.y[i] =
-        model.amplitude * std::sin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
+        model.amplitude * RoundedSin(model.harmonic * i * model.l * std::numbers::pi / stringLength);
     model.vx[i] = 0;
     model.vy[i] = 0;
   }

@@ -28,11 +28,11 @@ struct StringModel {
   // Clock
   double time;  // s
   int16_t sampleCount;
-  // Options
-  int16_t method;  // 1 Euler, 2 Half Step
-  int16_t graphType;  // 1 energy graph, 2 time dependencies
+  // Options, by the codes of option_codes.h
+  int16_t method;
+  int16_t graphType;
   int16_t atom1;
-  int16_t type1;  // 1 x, 2 y, 3 vx, 4 vy
+  int16_t type1;  // a quantity code
   int16_t atom2;
   int16_t type2;
   int16_t displayEvery;  // integration steps between two pictures

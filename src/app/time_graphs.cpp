@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/option_codes.h"
 #include "app/run_layout.h"
 #include "app/string_model.h"
 #include "graphics/axes.h"
@@ -27,10 +28,10 @@ static void RecordQuantity(TimeHistory& history, int16_t atom, int16_t type) {
     return;
   }
   switch (type) {
-    case 1: entry = model.x[atom] - atom * model.l; break;
-    case 2: entry = model.y[atom]; break;
-    case 3: entry = model.vx[atom]; break;
-    case 4: entry = model.vy[atom]; break;
+    case quantityX: entry = model.x[atom] - atom * model.l; break;
+    case quantityY: entry = model.y[atom]; break;
+    case quantityVx: entry = model.vx[atom]; break;
+    case quantityVy: entry = model.vy[atom]; break;
     default: break;
   }
 }
@@ -49,28 +50,27 @@ void RecordSample() {
   sampleTimes[model.sampleCount] = model.time;
 }
 
-constexpr int leftGraphViewport = 1;
-constexpr int rightGraphViewport = 2;
 constexpr int curveColour = 15;
 constexpr int frameColour = 7;
 
-bool GraphedType(int type) { return 1 <= type && type <= 4; }
+bool GraphedType(int type) { return FindCode(quantityCodes, type) != nullptr; }
 
 void SetUpTimeAxes(int t) {
-  if (!GraphedType(t)) return;
-  const WorldRange& graph = scales[t];
+  const QuantityCode* quantity = FindCode(quantityCodes, t);
+  if (quantity == nullptr) return;
+  const WorldRange& graph = scales[quantity->scale];
   const double secondsPerSample = model.dt * model.displayEvery;
   // Written into the table directly: an empty time range is drawn, not refused.
   WorldRange& axes = scales[timeAxisScale];
   axes = {graph.xMin * secondsPerSample, graph.yMin, graph.xMax * secondsPerSample, graph.yMax};
   SelectScale(timeAxisScale);
   double yTic = (graph.yMax - graph.yMin) / 4;
-  if (t == 2) yTic = runLayout.yTicSpacing;
-  if (t == 4) yTic = runLayout.vyTicSpacing;
+  if (t == quantityY) yTic = runLayout.yTicSpacing;
+  if (t == quantityVy) yTic = runLayout.vyTicSpacing;
   DrawAxes(0, graph.yMin, (axes.xMax - axes.xMin) / 4, yTic);
-  SelectScale(t);
-  PutTitle(titleBelow, runLayout.graphUnits[t].xUnit);
-  PutTitle(titleLeft, runLayout.graphUnits[t].yUnit);
+  SelectScale(quantity->scale);
+  PutTitle(titleBelow, runLayout.graphUnits[quantity->scale].xUnit);
+  PutTitle(titleLeft, runLayout.graphUnits[quantity->scale].yUnit);
 }
 
 void SetUpTimeGraphs() {
@@ -82,8 +82,9 @@ void SetUpTimeGraphs() {
 
 static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history) {
   EraseViewport(viewport);
-  if (!GraphedType(type)) return;
-  SelectScale(type);
+  const QuantityCode* quantity = FindCode(quantityCodes, type);
+  if (quantity == nullptr) return;
+  SelectScale(quantity->scale);
   PutTitle(titleInside, "Mass #" + FormatReal(atom, 1, 0));
   SetColor(curveColour);
   PlotSeries(sampleAxis, history, model.sampleCount);

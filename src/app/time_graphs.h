@@ -1,6 +1,8 @@
 // The two time graphs of the run display: the histories of the two traced quantities, their
-// horizontal axis, and the graphs themselves in viewports 1 and 2.
+// horizontal axis, and the graphs themselves in their two viewports.
 #pragma once
+
+#include "app/run_layout.h"  // timeAxisScale
 
 constexpr int historyCapacity = 401;  // the length of a series that the plotting takes
 constexpr int historyLength = 201;    // entries in use: one sweep of 200 frames plus its start
@@ -16,16 +18,13 @@ extern TimeHistory sampleTimes;  // the clock, in seconds, at each sample of the
 void FillSampleAxis();
 
 // One sample of each traced quantity into entry sampleCount + 1, wrapping after
-// historyLength. Type 1 records the displacement from rest, x - atom * l, so that it lies
-// inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
-// records 0; a type code outside 1 to 4 leaves the entry as it was.
+// historyLength. The x quantity records the displacement from rest, x - atom * l, so that it
+// lies inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
+// records 0; a type code that names no quantity leaves the entry as it was.
 void RecordSample();
 
-// The scale of a time graph's axes: its graph's scale with the horizontal bounds in seconds.
-constexpr int timeAxisScale = 7;
-
-// A type code outside 1 to 4 names no graph: its viewport is erased and framed and stays
-// empty.
+// A type code that the quantity table does not list names no graph: its viewport is erased
+// and framed and stays empty.
 bool GraphedType(int type);
 
 void SetUpTimeGraphs();  // the static part of both graphs, in the current colour

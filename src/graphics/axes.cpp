@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphics/graphics_reports.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "toolkit/keyboard_mouse.h"
-#include "toolkit/message_line.h"
 
 // A walk starts at the first position inside the scale, so an origin far outside costs no
 // steps on its way in; the guard still ends a walk whose steps do not move it on.
@@ -180,8 +179,7 @@ void DrawAxes(double x0, double y0, double xTic, double yTic) {
     // The message line takes the whole screen and its own colour; the caller goes on drawing
     // in its viewport and colour.
     int color = GetColor();
-    PutMessage("Error in ticSize or Scale Selection");
-    WaitKey();
+    TellAndWait("Error in ticSize or Scale Selection");
     SetColor(color);
     UnclipCurrentViewport();
     return;

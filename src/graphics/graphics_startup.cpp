@@ -1,15 +1,14 @@
 #include "graphics/graphics_startup.h"
 
-#include <cstdlib>
-
+#include "graphics/graphics_reports.h"
 #include "graphics/numbers.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
-#include "toolkit/keyboard_mouse.h"
-#include "toolkit/message_line.h"
 
 ToolkitSettings settings;
 InputPortRect inputPortRect;
+
+static unsigned screensBegun[2] = {};
 
 // Low-resolution drivers have a shorter text grid and fewer colours.
 static void AdaptSettingsToDriver() {
@@ -33,17 +32,16 @@ static void AdaptSettingsToDriver() {
   }
 }
 
-void OpenGraphics() {
+int OpenGraphics() {
   if (settings.graphDriver == detectDriver) DetectGraph(settings.graphDriver, settings.graphMode);
   AdaptSettingsToDriver();
   if (!settings.graphicsOpen) {
     InitGraph(settings.graphDriver, settings.graphMode, EnvironmentBGI());
     int code = GraphResult();
-    if (code != grOk) {
-      TextScreenWriteLine("Graphics Error: " + GraphErrorMsg(code));
-      WaitKey();
-      std::exit(0);
-    }
+    if (code != grOk) return code;
+    // The library starts with both pages blank.
+    ++screensBegun[0];
+    ++screensBegun[1];
   }
   settings.graphicsOpen = true;
   DefineInputPort(0, 1, 0, 1);
@@ -52,7 +50,7 @@ void OpenGraphics() {
   settings.currentScale = 0;
   FullScreen();
   ClearScreen();
-  MouseReset();
+  return grOk;
 }
 
 void CloseGraphics() {
@@ -66,10 +64,13 @@ void FullScreen() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), false); }
 void ClearScreen() {
   GraphDefaults();
   ClearViewPort();
+  ++screensBegun[ActivePage() == 0 ? 0 : 1];
 }
 
+unsigned ScreensBegun(int page) { return screensBegun[page == 0 ? 0 : 1]; }
+
 void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh) {
-  if (xLow == xHigh || yLow == yHigh) FatalError("Error in definition of InputPort");
+  if (xLow == xHigh || yLow == yHigh) GraphicsFatalError("Error in definition of InputPort");
   inputPortRect.left = static_cast<int16_t>(Round(xLow * GetMaxX()));
   inputPortRect.right = static_cast<int16_t>(Round(xHigh * GetMaxX()));
   inputPortRect.bottom = static_cast<int16_t>(Round((1 - yLow) * GetMaxY()));

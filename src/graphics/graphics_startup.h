@@ -45,13 +45,19 @@ struct InputPortRect {
 
 extern InputPortRect inputPortRect;
 
-// Starts the graphics library with the driver and mode in `settings` and puts the toolkit
-// into its initial state; when the library does not start, reports it on the text screen,
-// waits for a key and ends the program with exit code 0.
-void OpenGraphics();
+// Starts the graphics library with the driver and mode in `settings` and puts the toolkit's
+// settings, InputPort and viewport 0 into their initial state on a blank screen; grOk then.
+// When the library does not start, its GraphResult code and nothing else done: the caller
+// tells the user (the toolkit's OpenToolkit does).
+int OpenGraphics();
 void CloseGraphics();  // blank screen, back to the text screen
 void FullScreen();     // whole screen, clipping off
-void ClearScreen();    // every drawing setting reset, whole screen blank
+// Every drawing setting reset, the active page blank: a new screen begun on it.
+void ClearScreen();
+// The screens begun on a page (0 or 1) since the program started, by ClearScreen or by the
+// library's start. A drawing that must know later whether it still stands keeps the count
+// of its page.
+unsigned ScreensBegun(int page);
 // Screen fractions: x from the left edge, y from the bottom edge, 0 to 1.
 void DefineInputPort(double xLow, double xHigh, double yLow, double yHigh);
 void ClearInputPort();  // InputPort as clipped drawing area, filled and framed

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "graphics/graphics_reports.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/numbers.h"
 #include "platform/platform.h"
-#include "toolkit/message_line.h"
 
 PixelRect viewports[tableSize] = {};
 WorldRange scales[tableSize] = {};
@@ -16,18 +16,20 @@ static std::string NumberText(int number) { return FormatReal(number, 2, 0); }
 
 void CheckViewportNumber(int vNum) {
   if (vNum < 0 || vNum >= tableSize)
-    FatalError("Error in viewport number " + NumberText(vNum) + ".  vNum must be less than 20.");
+    GraphicsFatalError("Error in viewport number " + NumberText(vNum) +
+                       ".  vNum must be less than 20.");
 }
 
 void CheckScaleNumber(int sNum) {
   if (sNum < 0 || sNum >= tableSize)
-    FatalError("Error in scale number " + NumberText(sNum) + ".  sNum must be less than 20.");
+    GraphicsFatalError("Error in scale number " + NumberText(sNum) +
+                       ".  sNum must be less than 20.");
 }
 
 void DefineViewport(int vNum, double xLow, double xHigh, double yLow, double yHigh) {
   // The bounds are checked first: a call with both faults reports the bounds.
   if (xLow == xHigh || yLow == yHigh)
-    FatalError("Error in definition of bounds of viewport " + NumberText(vNum));
+    GraphicsFatalError("Error in definition of bounds of viewport " + NumberText(vNum));
   CheckViewportNumber(vNum);
   double maxX = GetMaxX();
   double maxY = GetMaxY();
@@ -64,7 +66,7 @@ void SelectViewport(int vNum) {
 
 void DefineScale(int sNum, double xMin, double xMax, double yMin, double yMax) {
   if (xMin == xMax || yMin == yMax)
-    FatalError("Error in definition of scale values for scale " + NumberText(sNum));
+    GraphicsFatalError("Error in definition of scale values for scale " + NumberText(sNum));
   CheckScaleNumber(sNum);
   scales[sNum] = {xMin, yMin, xMax, yMax};
   settings.currentScale = static_cast<int16_t>(sNum);

@@ -36,7 +36,7 @@ void SelectScale(int sNum);
 void WorldToScreen(double x, double y, int& px, int& py);
 void WorldLine(double x1, double y1, double x2, double y2);
 
-// End the program through FatalError, with the message for a number of 20 or more, unless the
-// number lies in 0 to 19. For everything that indexes the tables.
+// End the program through GraphicsFatalError, with the message for a number of 20 or more,
+// unless the number lies in 0 to 19. For everything that indexes the tables.
 void CheckViewportNumber(int vNum);
 void CheckScaleNumber(int sNum);

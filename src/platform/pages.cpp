@@ -1,4 +1,4 @@
-// The two pages of the graphics screen and every drawing primitive, shared by both backends.
+// The two pages of the graphics screen and every drawing primitive, shared by every backend.
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
 // drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>
@@ -16,6 +16,10 @@ static const uint8_t glyphs[256][8] = {
 
 struct PageState {
   uint8_t pixels[pageCount][screenHeight][screenWidth];
+  // Drawing goes only to the active page, so a page never made active still holds the zeros
+  // the program started with; clearing it would only bring its memory in for nothing, a
+  // sizeable part of the replay's start.
+  bool everActive[pageCount] = {true};
   int active = 0;
   int visual = 0;
   uint64_t visualGeneration = 0;
@@ -260,7 +264,10 @@ void GraphDefaults() {
 }
 
 void ClearPages() {
-  std::memset(pages.pixels, 0, sizeof pages.pixels);
+  for (int page = 0; page < pageCount; ++page) {
+    if (pages.everActive[page]) std::memset(pages.pixels[page], 0, sizeof pages.pixels[page]);
+    pages.everActive[page] = page == 0;
+  }
   pages.active = 0;
   pages.visual = 0;
   ++pages.visualGeneration;
@@ -673,6 +680,7 @@ void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& 
 void SetActivePage(int page) {
   if (page < 0 || page >= pageCount) return;
   pages.active = page;
+  pages.everActive[page] = true;
 }
 
 // Showing a page counts as a change of what is shown even when it is the same page, so

@@ -1,7 +1,7 @@
 // The program's stand-in for the PC it was laid out for: a 640 x 350, 16-colour graphics
 // screen with two pages, the keyboard, a mouse driver, the speaker, the text screen, the
 // date, the environment and memory. One fixed list of free functions; exactly one backend
-// (the SDL2 window, the headless replay or the web page) answers them: the one that the
+// (the SDL2 window, the replay or the web page) answers them: the one that the
 // executable links. Nothing above this header knows which.
 #pragma once
 

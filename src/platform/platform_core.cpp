@@ -1,13 +1,26 @@
-// The services both backends share: start and stop, the keyboard buffer, the mouse driver's
-// state, the speaker, the text screen, the date, the environment and memory. Each poll is
-// handed to the backend linked in.
+// The services every backend shares: start and stop, the keyboard buffer, the mouse driver's
+// state, the polls and their pace, presenting what changed, the speaker, the text screen, the
+// date, the environment and memory. The backend linked in pumps its events, presents and
+// sleeps.
 #include "platform/platform_core.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 PlatformCore platform;
+
+// Wall time that one input poll finding nothing takes on average. A polling round is a key
+// test and a mouse read, and the input cursor changes every 1000 rounds: 2 x 85 us per round
+// makes about six changes, three blinks, a second.
+constexpr int64_t idlePollNs = 85'000;
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // ---- Start and stop ----------------------------------------------------------------------
 
@@ -23,10 +36,16 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string&) {
     return;
   }
   std::string error;
+  if (!platform.graphicsOn) {
+    platform.shown = ShownPicture{};
+    platform.pace = PollPace{};
+  }
   if (!BackendOpen(error)) {
     platform.graphResult = grNotDetected;
     return;
   }
+  // Long ago: the first poll presents, and its pace starts afresh.
+  platform.shown.lastPresentNs = platform.pace.clockNs = NowNs() - nsPerSecond;
   ClearPages();
   platform.graphicsOn = true;
   platform.graphResult = grOk;
@@ -67,7 +86,7 @@ void PushExtendedKey(int scanCode) {
 }
 
 bool KeyPressed() {
-  BackendPoll(PollKind::keyTest);
+  PollInput(PollKind::keyTest);
   return !platform.keys.empty();
 }
 
@@ -75,7 +94,7 @@ int ReadKey() {
   int code = 0;
   if (!platform.graphicsOn && BackendTextScreenKey(code)) return code;
   // Only a read that has to wait is a poll: a key already waiting is taken at once.
-  while (platform.keys.empty()) BackendPoll(PollKind::keyRead);
+  while (platform.keys.empty()) PollInput(PollKind::keyRead);
   code = platform.keys.front();
   platform.keys.pop_front();
   return code;
@@ -105,7 +124,7 @@ void MouseDriverHide() {
 
 void MouseDriverRead(int& x, int& y, int& buttons) {
   if (!platform.mouse.installed) return;
-  BackendPoll(PollKind::mouseRead);
+  PollInput(PollKind::mouseRead);
   x = platform.mouse.x;
   y = platform.mouse.y;
   buttons = platform.mouse.buttons;
@@ -142,6 +161,62 @@ bool PollFoundNothing(PollKind kind, const MouseState& before) {
   bool mouseChanged = platform.mouse.x != before.x || platform.mouse.y != before.y ||
                       platform.mouse.buttons != before.buttons;
   return !mouseChanged && (kind == PollKind::mouseRead || platform.keys.empty());
+}
+
+// ---- Polls and their pace --------------------------------------------------------------
+
+// Idle polls are paid for in naps of at least the backend's least nap, so that waiting wakes
+// the process at most that often and not once per poll: a key or a click is then seen within
+// a nap, and the cursor's changes keep their pace.
+static void PaceIdlePoll(PollKind kind) {
+  PollPace& p = platform.pace;
+  int64_t now = NowNs();
+  if (kind == PollKind::keyRead) {
+    // A blocking read need not keep a pace, but a played session counts it.
+    BackendSleep(int64_t(p.leastNapNs / p.speed));
+    return;
+  }
+  // After work between polls (drawing, a present) the pace starts afresh instead of racing
+  // to catch up.
+  if (p.clockNs < now - 2 * p.leastNapNs) p.clockNs = now;
+  p.clockNs += int64_t(idlePollNs / p.speed);
+  BackendSleep(p.clockNs - now >= p.leastNapNs ? p.clockNs - now : 0);
+}
+
+void PollInput(PollKind kind) {
+  BackendSessionPoll(kind);
+  if (!platform.graphicsOn) return;
+  int64_t now = NowNs();
+  MouseState before = platform.mouse;
+  ReleaseSeenButtons();
+  BackendPumpEvents();
+  NoteButtonsRead(kind);
+  PresentIfChanged(now);
+  if (!PollFoundNothing(kind, before)) {
+    platform.pace.idlePolls = 0;
+    BackendSleep(0);
+    return;
+  }
+  ++platform.pace.idlePolls;
+  PaceIdlePoll(kind);
+}
+
+// ---- Presenting --------------------------------------------------------------------------
+
+void PresentPage() {
+  BackendPresent();
+  platform.shown.generation = VisualGeneration();
+  platform.shown.damaged = false;
+  platform.shown.lastPresentNs = NowNs();
+}
+
+bool PageChanged() {
+  return platform.shown.damaged || VisualGeneration() != platform.shown.generation;
+}
+
+void PresentIfChanged(int64_t now) {
+  if (PageChanged() && now - platform.shown.lastPresentNs >= platform.shown.refreshNs)
+    PresentPage();
 }
 
 // ---- Speaker and time ------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// What the two backends share, and the short list each backend provides. Only the platform's
-// own files include this.
+// What the backends share, and the short list each backend provides. Only the platform's own
+// files include this.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,40 @@ struct MouseState {
   int releaseLater = 0;   // of those, the ones already up again
 };
 
+constexpr int64_t nsPerSecond = 1'000'000'000;
+
+// What the visual page last showed in the backend's picture: drawing between page flips is
+// presented when it changed, at most once a refresh.
+struct ShownPicture {
+  int64_t refreshNs = nsPerSecond / 60;  // the backend's refresh, set when it opens
+  uint64_t generation = 0;               // the visual page's, when last presented
+  bool damaged = true;  // the backend's picture was lost or resized: it must be presented whole
+  int64_t lastPresentNs = 0;
+};
+
+// The pace of polls that find nothing, so that a program waiting in a loop of polls neither
+// spins nor sleeps through its input.
+struct PollPace {
+  int64_t leastNapNs = nsPerSecond / 60;  // naps are at least this long; set when it opens
+  int64_t clockNs = 0;                    // where the pace of idle polls has got to
+  long idlePolls = 0;  // polls in a row that found nothing, since the user's last input
+  double speed = 1;    // a played session's: its idle polls pass that many times as fast
+};
+
 struct PlatformCore {
   bool graphicsOn = false;  // InitGraph succeeded and RestoreCrtMode was not called since
   int graphResult = grOk;
   std::deque<uint8_t> keys;  // the keyboard buffer
   MouseState mouse = {true, false, 0, 0, 0};
+  ShownPicture shown;
+  PollPace pace;
   long memoryLimit = 64L * 1024 * 1024;  // largest allocatable block
   void* block = nullptr;                  // the one block handed out
 };
 
 extern PlatformCore platform;
+
+int64_t NowNs();  // a steady clock
 
 // Put one key press into the keyboard buffer: a character code, or 0 and a scan code.
 void PushKeyCode(int code);
@@ -40,16 +64,26 @@ void PushExtendedKey(int scanCode);
 // seen the press.
 void MouseButtonDown(int bit);
 void MouseButtonUp(int bit);
-// At the start of every poll: the releases held back for presses that a read has now seen.
+
+// Every test of the keyboard and every read of the keyboard or the mouse that must wait is a
+// poll: the session's input, the backend's events, what was drawn meanwhile, and a nap when
+// the poll found nothing.
+void PollInput(PollKind kind);
+// The poll's parts around the events. At the start: the releases held back for presses that a
+// read has now seen. After the events: a mouse read that follows reports the buttons as they
+// are now. A mouse read finds nothing when the mouse has not changed, whatever keys wait
+// unread: a wait for a click must not spin because a key was pressed meanwhile.
 void ReleaseSeenButtons();
-// After a poll's events: a mouse read that follows reports the buttons as they are now.
 void NoteButtonsRead(PollKind kind);
-// Whether a poll found nothing new, to be paid for by waiting. A mouse read finds nothing
-// when the mouse has not changed, whatever keys wait unread: a wait for a click must not spin
-// because a key was pressed meanwhile.
 bool PollFoundNothing(PollKind kind, const MouseState& before);
 
-// The pages count every change of what the visual page shows, so a window redraws only then.
+// The visual page into the backend's picture, now, and noted as shown.
+void PresentPage();
+bool PageChanged();  // since it was last presented, or the picture was damaged
+// Drawing outside page flips: presented when it changed, at most once a refresh.
+void PresentIfChanged(int64_t now);
+
+// The pages count every change of what the visual page shows, so a backend presents only then.
 uint64_t VisualGeneration();
 const uint8_t* PageRow(int page, int y);  // 640 colour numbers
 void ClearPages();                        // both pages to colour 0, settings to defaults
@@ -62,13 +96,25 @@ void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& 
               uint8_t c);
 
 // ---- What the backend provides --------------------------------------------------------------
-// Each executable links exactly one backend file (the window, the headless replay, the web
-// page), which defines these.
+// Each executable links exactly one backend (the window, the replay, the web page), which
+// defines these; the core does the rest. A new backend writes this list and nothing else.
 
-bool BackendOpen(std::string& error);  // the graphics screen; false when none can be had
+// The graphics screen; false when none can be had. Sets platform.shown.refreshNs and
+// platform.pace.leastNapNs where its screen differs from the defaults.
+bool BackendOpen(std::string& error);
 void BackendClose();
-void BackendPoll(PollKind kind);  // events in, the visual page out, a short yield when idle
-void BackendPageShown();          // after SetVisualPage: present and wait for the refresh
+// At the start of every poll, graphics on or off: the input that a session gives at this poll
+// (the replay's script, the window's played or recorded session). The poll takes it as
+// already there, not as input it found.
+void BackendSessionPoll(PollKind kind);
+// While graphics is on, at every poll: the events that came since the last one, into the
+// keyboard buffer (PushKeyCode) and the mouse (platform.mouse, MouseButtonDown/Up).
+void BackendPumpEvents();
+void BackendPresent();  // the visual page into the picture, now; PresentPage calls it
+// At the end of every poll while graphics is on: ns to sleep, giving the system its turn; 0
+// when the poll owes no nap, where a backend that must yield now and then may take its turn.
+void BackendSleep(int64_t ns);
+void BackendPageShown();  // after SetVisualPage: present (PresentPage) and wait for the refresh
 void BackendCursor(bool shown);
 void BackendTone(int hertz);  // 0 turns it off
 void BackendDelay(int milliseconds);

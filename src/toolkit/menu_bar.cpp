@@ -13,9 +13,10 @@ static int ItemCount(const Menu& menu) { return std::clamp<int>(menu.count, 0, m
 
 static int ItemCentre(int i) { return 90 * i - 50; }
 
-static int MenuRow() { return settings.rowHeight / 2 + 2; }
+constexpr int buttonHalfHeight = 8;
 
-static int BandBottom() { return settings.rowHeight / 2 + 10; }
+// The buttons stand on the top band's last row.
+static int MenuRow() { return TopBand().bottom - buttonHalfHeight; }
 
 // Only the letters a to z have upper-case forms, as on the PC.
 static int UpperCase(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
@@ -56,7 +57,8 @@ void MenuSelect(Menu& menu) {
 
     if (clickEvent) {
       // A click wins over a waiting key, which is read on a later pass.
-      if (my < settings.rowHeight / 2 + 12) {
+      // On the band, or on the two rows just below it.
+      if (my < TopBand().bottom + 2) {
         for (int i = 1; i <= count; ++i) {
           int halfWidth = 5 * settings.charWidth;
           if (ItemCentre(i) - halfWidth < mx && mx < ItemCentre(i) + halfWidth) {
@@ -96,7 +98,7 @@ void MenuSelect(Menu& menu) {
   if (settings.mousePresent) HideMouse();
   SetFillStyle(solidFill, settings.eraseColor);
   SetColor(settings.eraseColor);
-  Bar3D(0, 0, GetMaxX(), BandBottom(), 3, true);
+  Bar3D(0, 0, GetMaxX(), TopBand().bottom, 3, true);
   SetColor(settings.menuTextColor);
   messageLine.text = "";
 }
@@ -116,7 +118,8 @@ void MenuButton(int x, int y, int highlighted, const std::string& text) {
   int fill = highlighted == 1 ? settings.menuTextColor : settings.menuBarColor;
   int ink = highlighted == 1 ? settings.menuBarColor : settings.menuTextColor;
   int halfWidth = 5 * settings.charWidth;
-  RaisedBar(x - halfWidth, y - 8, x + halfWidth, y + 8, settings.menuTextColor, fill);
+  RaisedBar(x - halfWidth, y - buttonHalfHeight, x + halfWidth, y + buttonHalfHeight,
+            settings.menuTextColor, fill);
   SetTextStyle(settings.menuFont, horizDir, settings.menuCharSize);
   SetColor(ink);
   SetTextJustify(centerText, centerText);

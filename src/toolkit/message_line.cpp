@@ -12,27 +12,40 @@ MessageLine messageLine;
 
 constexpr std::size_t messageLength = 80;
 
+TopBandLook TopBand() {
+  // Column 2, row 1 of the input screens' text grid, so that a message lines up with their
+  // text.
+  return {.bottom = settings.rowHeight / 2 + 10,
+          .textX = Round(1.4 * settings.charWidth),
+          .textY = Round(0.4 * settings.rowHeight),
+          .frameColor = settings.menuTextColor,
+          .fillColor = settings.menuBarColor,
+          .textColor = settings.textColor};
+}
+
 void PutMessage(const std::string& text) {
-  std::string shown = text.substr(0, messageLength);
-  int h = settings.rowHeight / 2 + 10;
+  const std::string shown = text.substr(0, messageLength);
+  const TopBandLook band = TopBand();
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
   SetTextJustify(leftText, topText);
   FullScreen();
   if (shown.empty()) {
-    RaisedBar(0, 0, GetMaxX(), h, settings.eraseColor, settings.eraseColor);
+    RaisedBar(0, 0, GetMaxX(), band.bottom, settings.eraseColor, settings.eraseColor);
   } else {
-    RaisedBar(0, 0, GetMaxX() - 1, h, settings.menuTextColor, settings.menuBarColor);
+    RaisedBar(0, 0, GetMaxX() - 1, band.bottom, band.frameColor, band.fillColor);
   }
-  SetColor(settings.textColor);
-  // Column 2, row 1 of the input screens' text grid, so a message lines up with their text.
-  if (!shown.empty())
-    OutTextXY(Round(1.4 * settings.charWidth), Round(0.4 * settings.rowHeight), shown);
+  SetColor(band.textColor);
+  if (!shown.empty()) OutTextXY(band.textX, band.textY, shown);
   messageLine.text = shown;
 }
 
-void FatalError(const std::string& text) {
-  PutMessage(text.substr(0, messageLength));
+void TellOnMessageLine(const std::string& text) {
+  PutMessage(text);
   WaitKey();
+}
+
+void FatalError(const std::string& text) {
+  TellOnMessageLine(text);
   // The graphics screen is not closed first.
   std::exit(0);
 }

@@ -1,4 +1,4 @@
-// What the fuzz targets share: the headless screen started once, and a check that stops the
+// What the fuzz targets share: the replay's screen started once, and a check that stops the
 // run where a rule the code promises is broken.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-// The toolkit as the program opens it, on the headless backend with no script.
+// The toolkit as the program opens it, on the replay with no script.
 void StartFuzzToolkit();
 
 #define FUZZ_CHECK(condition)                                                         \

@@ -456,6 +456,70 @@ async function CheckQuickQuit(browser, baseUrl, results) {
   console.log(`quick quit: ${quiet} of ${tries} ended without a page error`);
 }
 
+// ---- The starting state: the page's numbers are the replay's, bit for bit -------------------
+// At N 20 on the program's first screen, and at N 50 set on the data screen, its run stopped at
+// once and the shape set again by leaving the options screen. The 17-digit reals of both dumps
+// read back as the exact doubles written, so that comparing the parsed numbers is exact.
+
+const startingStates = [
+  { name: 'n20', steps: [] },
+  { name: 'n50', steps: ['key Enter', 'key Enter', 'text 50', 'key Enter', 'run 200', 'key Esc', 'key m',
+                         'key o', 'key Esc'] },
+];
+
+function DoubleHex(value) {
+  if (typeof value !== 'number') return String(value);
+  const view = new DataView(new ArrayBuffer(8));
+  view.setFloat64(0, value);
+  return `0x${view.getBigUint64(0).toString(16).padStart(16, '0')}`;
+}
+
+function StateDifferences(page, replay) {
+  const differing = [];
+  for (const field of ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude'])
+    if (!Object.is(page[field], replay[field])) differing.push(`${field} ${page[field]} not ${replay[field]}`);
+  for (const field of ['x', 'y', 'vx', 'vy']) {
+    if (!Array.isArray(page[field]) || page[field].length !== replay[field].length) {
+      differing.push(`${field} has ${page[field] && page[field].length} values, not ${replay[field].length}`);
+      continue;
+    }
+    replay[field].forEach((expected, i) => {
+      if (!Object.is(page[field][i], expected))
+        differing.push(`${field}[${i}] ${DoubleHex(page[field][i])} not ${DoubleHex(expected)}`);
+    });
+  }
+  return differing;
+}
+
+async function CheckStartingStates(browser, baseUrl, results) {
+  for (const state of startingStates) {
+    const folder = path.join(options.out, `starting_${state.name}`);
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    const script = path.join(folder, 'session.replay');
+    fs.writeFileSync(script, ReplayScript({ steps: state.steps }) + 'dump state.json\n');
+    execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
+    const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+
+    const errors = [];
+    const page = await OpenProgram(browser, baseUrl, errors);
+    if (state.steps.length > 0) {
+      await page.evaluate((n) => window.talvorinTest.Arm(n), state.steps.reduce((n, s) => n + InputEvents(s), 0));
+      for (const step of state.steps) await PerformInBrowser(page, step);
+      await page.evaluate(() => window.talvorinTest.Settled());
+    }
+    const text = await page.evaluate(() => {
+      window.Module._TalvorinPublishState();
+      return window.Module.talvorinState;
+    });
+    fs.writeFileSync(path.join(folder, 'page_state.json'), text);
+    const differing = StateDifferences(JSON.parse(text), replay);
+    results.push({ label: `starting state ${state.name}`, ok: differing.length === 0 && errors.length === 0,
+                   why: `${differing.join('; ')} ${errors.join('; ')}` });
+    await page.close();
+  }
+}
+
 async function Main() {
   const server = await Serve(options.web);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
@@ -472,6 +536,7 @@ async function Main() {
     await CheckPacing(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
     await CheckQuickQuit(browser, baseUrl, results);
+    await CheckStartingStates(browser, baseUrl, results);
   } finally {
     await browser.close();
     server.close();

@@ -1,5 +1,5 @@
-// The headless replay's script: the program's test interface. Only a program that links the
-// headless backend has it.
+// The replay's script: the program's test interface. Only a program that links the replay has
+// it.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The headless replay: the program's input polls play back a script, read whole before the
+// The replay: the program's input polls play back a script, read whole before the
 // program starts. The script is a timeline of polls, not of time, so a session replays the
 // same however fast the machine is.
 #include <algorithm>
@@ -121,10 +121,6 @@ static bool WriteOutputFile(const std::string& name, const void* bytes, size_t s
 // A test run must not go on as if a file had been written: a file that cannot be written
 // ends the replay with exit code 3, and says why.
 static void PerformOutput(const ScriptStep& step) {
-  if (step.kind == ScriptStepKind::memory) {
-    platform.memoryLimit = step.bytes;
-    return;
-  }
   const std::string where = "replay: line " + std::to_string(step.line) + ": ";
   std::string why;
   bool written = false;
@@ -161,7 +157,7 @@ static void KeepToBudget() {
                     over + "; stopped there");
 }
 
-void BackendPoll(PollKind kind) {
+void BackendSessionPoll(PollKind kind) {
   if (!replay.loaded) {
     // Nothing could ever answer this read.
     if (kind == PollKind::keyRead && platform.keys.empty())
@@ -181,6 +177,9 @@ void BackendPoll(PollKind kind) {
 
 bool BackendOpen(std::string&) { return true; }
 void BackendClose() {}
+void BackendPumpEvents() {}  // the script is all its input
+void BackendPresent() {}
+void BackendSleep(int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc_keys.h"
 
 namespace {
 
@@ -23,13 +24,19 @@ struct KeyName {
 };
 
 constexpr KeyName keyNames[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Tab", 9, false},   {"ShiftTab", 15, true},
-    {"Backspace", 8, false}, {"Space", 32, false}, {"F1", 59, true},   {"F2", 60, true},
-    {"F3", 61, true},     {"F4", 62, true},     {"F5", 63, true},    {"F6", 64, true},
-    {"F7", 65, true},     {"F8", 66, true},     {"F9", 67, true},    {"F10", 68, true},
-    {"Home", 71, true},   {"Up", 72, true},     {"PgUp", 73, true},  {"Left", 75, true},
-    {"Right", 77, true},  {"End", 79, true},    {"Down", 80, true},  {"PgDn", 81, true},
-    {"Ins", 82, true},    {"Del", 83, true},
+    {"Enter", keyEnter, false},         {"Esc", keyEsc, false},
+    {"Tab", keyTab, false},             {"ShiftTab", scanShiftTab, true},
+    {"Backspace", keyBackspace, false}, {"Space", keySpace, false},
+    {"F1", scanF1, true},               {"F2", scanF1 + 1, true},
+    {"F3", scanF1 + 2, true},           {"F4", scanF1 + 3, true},
+    {"F5", scanF1 + 4, true},           {"F6", scanF1 + 5, true},
+    {"F7", scanF1 + 6, true},           {"F8", scanF1 + 7, true},
+    {"F9", scanF1 + 8, true},           {"F10", scanF10, true},
+    {"Home", scanHome, true},           {"Up", scanUp, true},
+    {"PgUp", scanPgUp, true},           {"Left", scanLeft, true},
+    {"Right", scanRight, true},         {"End", scanEnd, true},
+    {"Down", scanDown, true},           {"PgDn", scanPgDn, true},
+    {"Ins", scanIns, true},             {"Del", scanDel, true},
 };
 
 constexpr long long maxBytes = 2147483647;  // a 32-bit size, as the program's callers expect
@@ -471,8 +478,11 @@ std::string ScriptKeyName(int code, bool extended) {
 // ---- The timeline ------------------------------------------------------------------------
 
 bool IsScriptOutputStep(const ScriptStep& step) {
-  return step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump ||
-         step.kind == ScriptStepKind::memory;
+  return step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump;
+}
+
+static bool TakesNoPoll(const ScriptStep& step) {
+  return IsScriptOutputStep(step) || step.kind == ScriptStepKind::memory;
 }
 
 static bool IsScriptMouseStep(const ScriptStep& step) {
@@ -490,7 +500,7 @@ ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind) {
   if (!platform.keys.empty() && !overdue) return {ScriptPollAction::waitForKeyRead, t.next};
   size_t step = t.next;
   while (step < t.steps.size() &&
-         (IsScriptOutputStep(t.steps[step]) ||
+         (TakesNoPoll(t.steps[step]) ||
           (IsScriptMouseStep(t.steps[step]) && !platform.mouse.installed)))
     ++step;  // a mouse step with no mouse driver to see it is passed over
   if (step == t.steps.size()) return {ScriptPollAction::end, step};
@@ -505,8 +515,11 @@ ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind) {
 
 void PlayScriptPoll(ScriptTimeline& timeline, const ScriptPoll& poll) {
   ScriptTimeline& t = timeline;
-  for (; t.next < poll.step; ++t.next)
-    if (IsScriptOutputStep(t.steps[t.next])) t.waitedPolls = 0;
+  for (; t.next < poll.step; ++t.next) {
+    const ScriptStep& passed = t.steps[t.next];
+    if (passed.kind == ScriptStepKind::memory) platform.memoryLimit = passed.bytes;
+    if (TakesNoPoll(passed)) t.waitedPolls = 0;
+  }
   switch (poll.action) {
     case ScriptPollAction::quiet: --t.quietPolls; return;
     case ScriptPollAction::waitForKeyRead: ++t.waitedPolls; return;

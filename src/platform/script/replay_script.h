@@ -1,6 +1,5 @@
-// The replay's script language and the timeline it is played on, shared by the headless
-// replay, the window's player and its recorder. Each line is one directive; README's table
-// lists them.
+// The replay's script language and the timeline it is played on, shared by the replay, the
+// window's player and its recorder. Each line is one directive; README's table lists them.
 #pragma once
 
 #include <sys/stat.h>
@@ -107,19 +106,21 @@ struct ScriptTimeline {
 
 enum class ScriptPollAction { quiet, waitForKeyRead, waitForMouseRead, perform, end };
 
-// What one poll does: first the steps from the timeline's next up to step that give no input
-// (snaps, dumps, memory, and mouse steps without a mouse), then the action, which for perform
-// is a round of step.
+// What one poll does: first the steps from the timeline's next up to step that take no poll of
+// their own (snaps, dumps, memory, and mouse steps without a mouse), then the action, which
+// for perform is a round of step.
 struct ScriptPoll {
   ScriptPollAction action = ScriptPollAction::quiet;
   size_t step = 0;
 };
 
-bool IsScriptOutputStep(const ScriptStep& step);  // snap, dump, memory
+// Snap, dump: what a player that writes files writes. Memory is none: it is the program's
+// world, which the timeline sets for every player.
+bool IsScriptOutputStep(const ScriptStep& step);
 
 // What this poll would do, given the keys the program has not read and its mouse; changes
 // nothing, so that a player may pace the step first.
 ScriptPoll PlanScriptPoll(const ScriptTimeline& timeline, PollKind kind);
-// The poll as planned, once its output steps are done: a key, a text's character or a mouse
-// step goes to the program, and the timeline moves on.
+// The poll as planned, once its output steps are done: the memory steps passed take effect, a
+// key, a text's character or a mouse step goes to the program, and the timeline moves on.
 void PlayScriptPoll(ScriptTimeline& timeline, const ScriptPoll& poll);

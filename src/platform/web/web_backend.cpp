@@ -17,29 +17,18 @@
 
 namespace {
 
-// Wall time that one input poll finding nothing takes on average, and the least sleep that
-// pays for such polls: the same pace as the window's, so that the input cursor blinks about
-// three times a second and a wait wakes the page a few hundred times a second.
-constexpr double idlePollMs = 0.085;
-constexpr double idleSleepMs = 4;
+// The least nap of an idle poll: a wait wakes the page a few hundred times a second.
+constexpr int64_t idleSleepNs = 4'000'000;
 // The longest the program may run without giving the page a turn, whatever it does.
-constexpr double longestBusyMs = 100;
-constexpr double refreshMs = 1000.0 / 60;  // drawing outside page flips is shown at most this often
+constexpr int64_t longestBusyNs = 100'000'000;
 constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
 
 struct WebState {
   bool open = false;
-  uint64_t shownGeneration = 0;
-  bool damaged = true;
-  double lastPresentMs = -1e9;
-  double lastYieldMs = 0;
-  double idleClockMs = 0;  // where the pace of idle polls has got to
+  int64_t lastYieldNs = 0;
   bool leftAltDown = false;
   int hertz = 0;
-  // The page's status: key presses and button changes seen, and idle polls since the last
-  // input event.
-  long inputEvents = 0;
-  long idlePollsSinceInput = 0;
+  long inputEvents = 0;  // the page's status: key presses and button changes seen
   WindowRect area = {0, 0, 0, 0};  // the screen area in the page, in CSS pixels
 };
 
@@ -142,8 +131,7 @@ EM_JS(void, WebReportIdle, (double idlePolls, double inputEvents), {
 
 // ---- Presenting and yielding ---------------------------------------------------------------
 
-static void Present() {
-  WebState& s = webState;
+void BackendPresent() {
   int page = VisualPage();
   for (int y = 0; y < screenHeight; ++y) {
     const uint8_t* row = PageRow(page, y);
@@ -151,27 +139,20 @@ static void Present() {
     for (int x = 0; x < screenWidth; ++x) out[x] = rgbaPalette[row[x] & 15];
   }
   WebPutPixels(canvasPixels, screenWidth, screenHeight);
-  s.shownGeneration = VisualGeneration();
-  s.damaged = false;
-  s.lastPresentMs = emscripten_get_now();
 }
 
-static bool PageChanged() {
-  return webState.damaged || VisualGeneration() != webState.shownGeneration;
-}
-
-// Drawing outside page flips: shown when it changed, at most once per refresh.
-static void PresentIfChanged(double now) {
-  if (PageChanged() && now - webState.lastPresentMs >= refreshMs) Present();
+// The nearest whole milliseconds, as the page's timers count.
+static unsigned WholeMs(int64_t ns) {
+  return ns > 0 ? static_cast<unsigned>((ns + 500'000) / 1'000'000) : 0;
 }
 
 // Gives the page its turn: the events that came meanwhile are handled by the callbacks below.
-static void Sleep(double milliseconds) {
+static void Sleep(int64_t ns) {
   WebState& s = webState;
-  if (PageChanged()) Present();  // what the program waits with is on the screen
-  WebReportIdle(double(s.idlePollsSinceInput), double(s.inputEvents));
-  emscripten_sleep(milliseconds > 0 ? static_cast<unsigned>(milliseconds + 0.5) : 0);
-  s.lastYieldMs = emscripten_get_now();
+  if (PageChanged()) PresentPage();  // what the program waits with is on the screen
+  WebReportIdle(double(platform.pace.idlePolls), double(s.inputEvents));
+  emscripten_sleep(WholeMs(ns));
+  s.lastYieldNs = NowNs();
 }
 
 // ---- Events --------------------------------------------------------------------------------
@@ -179,7 +160,7 @@ static void Sleep(double milliseconds) {
 // Key presses and button changes count; a move only restarts the idle count.
 static void NoteInput(bool counted = true) {
   if (counted) ++webState.inputEvents;
-  webState.idlePollsSinceInput = 0;
+  platform.pace.idlePolls = 0;
 }
 
 static KeyId KeyIdFromCode(const char* code) {
@@ -331,8 +312,8 @@ bool BackendOpen(std::string& error) {
   UpdateLayout();
   WebShowCursor(platform.mouse.cursorShown);
   s.open = true;
-  s.damaged = true;
-  s.lastYieldMs = s.idleClockMs = emscripten_get_now();
+  s.lastYieldNs = NowNs();
+  platform.pace.leastNapNs = idleSleepNs;
   return true;
 }
 
@@ -341,49 +322,26 @@ void BackendClose() {
   if (!s.open) return;
   emscripten_html5_remove_all_event_listeners();
   WebTone(0, 0);
-  Present();
+  PresentPage();
   WebShowCursor(1);
   s = WebState{};
 }
 
-void BackendPoll(PollKind kind) {
-  WebState& s = webState;
-  if (!s.open) return;
-  MouseState before = platform.mouse;
-  ReleaseSeenButtons();
-  NoteButtonsRead(kind);
-  double now = emscripten_get_now();
-  PresentIfChanged(now);
+// The page has no script, and its events come in by the callbacks above while it has its turn.
+void BackendSessionPoll(PollKind) {}
+void BackendPumpEvents() {}
 
-  bool idle = PollFoundNothing(kind, before);
-  if (!idle) {
-    s.idlePollsSinceInput = 0;
-    if (now - s.lastYieldMs >= longestBusyMs) Sleep(0);
-    return;
-  }
-  ++s.idlePollsSinceInput;
-  if (kind == PollKind::keyRead) {
-    // A blocking read counts nothing, so it need not keep a pace.
-    Sleep(idleSleepMs);
-    return;
-  }
-  // After work between polls (drawing, a frame) the pace starts afresh instead of racing to
-  // catch up.
-  if (s.idleClockMs < now - 2 * idleSleepMs) s.idleClockMs = now;
-  s.idleClockMs += idlePollMs;
-  if (s.idleClockMs - now >= idleSleepMs)
-    Sleep(s.idleClockMs - now);
-  else if (now - s.lastYieldMs >= longestBusyMs)
-    Sleep(0);
+void BackendSleep(int64_t ns) {
+  if (ns > 0 || NowNs() - webState.lastYieldNs >= longestBusyNs) Sleep(ns);
 }
 
 void BackendPageShown() {
   WebState& s = webState;
   if (!s.open) return;
-  Present();
+  PresentPage();
   WebReportFrame();
   WebWaitForFrame();
-  s.lastYieldMs = emscripten_get_now();
+  s.lastYieldNs = NowNs();
 }
 
 void BackendCursor(bool shown) {
@@ -399,14 +357,14 @@ void BackendTone(int hertz) {
 }
 
 void BackendDelay(int milliseconds) {
-  double end = emscripten_get_now() + milliseconds;
-  for (double now = emscripten_get_now(); now < end; now = emscripten_get_now()) {
+  int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
+  for (int64_t now = NowNs(); now < end; now = NowNs()) {
     if (webState.open) PresentIfChanged(now);
     // A turn of at most a refresh, so that drawing done just before the delay (a message
     // before its beep) is shown at once, not after it.
-    emscripten_sleep(static_cast<unsigned>(std::min(end - now, refreshMs) + 0.5));
+    emscripten_sleep(WholeMs(std::min(end - now, platform.shown.refreshNs)));
   }
-  webState.lastYieldMs = emscripten_get_now();
+  webState.lastYieldNs = NowNs();
 }
 
 // A page has no text screen to read a key from: there is nothing to wait for.

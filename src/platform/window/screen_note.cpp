@@ -4,11 +4,11 @@
 
 // As the message line draws it: a raised bar across the screen but its last column, framed,
 // at depth 3 with its top face, and the text at the text grid's column 2 of row 1.
-std::vector<int> NotePixels(const std::string& text, const NoteLook& look) {
-  const int rows = look.bandBottom + 1;
+std::vector<int> NotePixels(const std::string& text, const TopBandLook& look) {
+  const int rows = look.bottom + 1;
   const uint8_t uncovered = 255;  // beyond every colour number
   std::vector<uint8_t> band(static_cast<size_t>(screenWidth) * rows, uncovered);
-  const int x1 = 0, y1 = 0, x2 = screenWidth - 2, y2 = look.bandBottom;
+  const int x1 = 0, y1 = 0, x2 = screenWidth - 2, y2 = look.bottom;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) band[y * screenWidth + x] = static_cast<uint8_t>(look.fillColor);
   const uint8_t f = static_cast<uint8_t>(look.frameColor);

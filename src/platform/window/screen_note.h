@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/window.h"
+#include "platform/top_band.h"
 
-// The top band, rows 0 to look.bandBottom across the screen: a colour number for each pixel
-// the note covers, -1 where the picture shows through.
-std::vector<int> NotePixels(const std::string& text, const NoteLook& look);
+// The top band, rows 0 to look.bottom across the screen: a colour number for each pixel the
+// note covers, -1 where the picture shows through.
+std::vector<int> NotePixels(const std::string& text, const TopBandLook& look);

@@ -363,16 +363,9 @@ bool PlayStepDue(PollKind kind) {
 void PlayPoll(PollKind kind) {
   Player& p = player;
   if (!p.on) return;
+  // Snaps and dumps belong to the replay: a demonstration leaves no files behind.
   ScriptPoll poll = PlanScriptPoll(p.timeline, kind);
-  // Memory is the program's world and is kept; pictures and dumps belong to the replay, and a
-  // demonstration leaves no files behind.
-  for (size_t i = p.timeline.next; i < poll.step; ++i)
-    if (p.timeline.steps[i].kind == ScriptStepKind::memory)
-      platform.memoryLimit = p.timeline.steps[i].bytes;
-  // At the script's end the user has the program.
-  if (poll.action == ScriptPollAction::end) {
-    StopPlaying();
-    return;
-  }
   PlayScriptPoll(p.timeline, poll);
+  // At the script's end the user has the program, in the memory the script left.
+  if (poll.action == ScriptPollAction::end) StopPlaying();
 }

@@ -4,15 +4,7 @@
 
 #include <string>
 
-// The look of the message line, in which the window shows its own notes over the picture.
-struct NoteLook {
-  int bandBottom;  // the last row of the top band
-  int textX;       // the text's top-left corner
-  int textY;
-  int frameColor;
-  int fillColor;
-  int textColor;
-};
+#include "platform/top_band.h"
 
 struct WindowSetup {
   int scale = 0;  // the window's first size, 640 x 480 a step; 0: the default
@@ -24,7 +16,7 @@ struct WindowSetup {
   std::string (*stateJson)() = nullptr;  // the program's state, for the dump at exit
   // The traced histories as CSV when the visible screen shows them, else "".
   std::string (*historiesCsv)() = nullptr;
-  NoteLook note = {};  // the program hands its message line's look
+  TopBandLook note = {};  // the message line's look, in which the window shows its notes
 };
 
 // False, with the reason, when the session to record or to play cannot be opened.

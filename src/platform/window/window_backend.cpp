@@ -32,16 +32,9 @@ namespace {
 
 constexpr int defaultWindowWidth = 960;
 constexpr int defaultWindowHeight = 720;
-constexpr int64_t nsPerSecond = 1'000'000'000;
 constexpr int64_t clockPeriodNs = nsPerSecond / 60;  // the refresh where vsync is missing
 constexpr int64_t pumpIntervalNs = 1'000'000;
-// Wall time that one input poll finding nothing takes on average. A polling round is a key
-// test and a mouse read, and the input cursor changes every 1000 rounds: 2 x 85 us per round
-// makes about six changes, three blinks, a second.
-constexpr int64_t idlePollNs = 85'000;
-// Idle polls are paid for in sleeps of at least this much, so that waiting wakes the process
-// at most about sixty times a second and not once per poll: a key or a click is then seen
-// within a refresh, and the cursor's changes keep their pace.
+// The least nap of an idle poll: waiting wakes the process at most about sixty times a second.
 constexpr int64_t idleSleepNs = nsPerSecond / 60;
 constexpr int audioRate = 44100;
 constexpr int toneAheadSamples = audioRate / 10;  // queued ahead of the sound card
@@ -53,13 +46,9 @@ struct WindowState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool vsync = false;  // presenting waits for the display's refresh
-  int64_t refreshNs = clockPeriodNs;
-  uint64_t shownGeneration = 0;
-  bool damaged = true;  // the window lost its content or changed size
-  int64_t lastPresentNs = 0;
   int64_t lastPumpNs = 0;
-  int64_t idleClockNs = 0;  // where the pace of idle polls has got to
-  bool skipText = false;    // the next text input belongs to a key already given as a code
+  bool skipText = false;  // the next text input belongs to a key already given as a code
+  bool closing = false;   // closed or destroyed: ends at the program's next poll, shows no more
   SDL_AudioDeviceID audio = 0;
   int hertz = 0;
   double phase = 0;  // of the square wave, in periods
@@ -69,12 +58,6 @@ WindowState windowState;
 
 // SDL's ARGB8888 words.
 constexpr std::array<uint32_t, 16> argbPalette = PaletteWords(16, 8, 0);
-
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 void SleepUntil(int64_t whenNs) {
   int64_t now = NowNs();
@@ -159,7 +142,7 @@ static void PresentToSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(s.window);
   if (surface == nullptr) return;
   int bytes = surface->format->BytesPerPixel;
-  bool whole = s.damaged || surface != p.surface || surface->w != p.width || surface->h != p.height;
+  bool whole = platform.shown.damaged || surface != p.surface || surface->w != p.width || surface->h != p.height;
   if (whole) {
     LayOutPicture(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -231,23 +214,12 @@ static void PresentToRenderer() {
   SDL_RenderPresent(s.renderer);
 }
 
-static void Present() {
-  WindowState& s = windowState;
-  if (s.renderer != nullptr)
+void BackendPresent() {
+  if (!windowState.open || windowState.closing) return;
+  if (windowState.renderer != nullptr)
     PresentToRenderer();
   else
     PresentToSurface();
-  s.shownGeneration = VisualGeneration();
-  s.damaged = false;
-  s.lastPresentNs = NowNs();
-}
-
-// Drawing outside page flips: shown when it changed, at most once per refresh.
-static void PresentIfChanged(int64_t now) {
-  WindowState& s = windowState;
-  if ((s.damaged || VisualGeneration() != s.shownGeneration) &&
-      now - s.lastPresentNs >= s.refreshNs)
-    Present();
 }
 
 // ---- Sound ---------------------------------------------------------------------------------
@@ -328,7 +300,6 @@ struct DesktopState {
   std::vector<int> notePixels;  // the note's band, made when first shown
   int64_t lastPlayStepNs = 0;
   int recordedButtons = 0;  // held down, while recording
-  bool closing = false;     // the window was closed or destroyed; the program ends at a poll
 };
 
 DesktopState desktop;
@@ -361,13 +332,13 @@ static void ShowNote(const std::string& text) {
     SDL_DestroyTexture(desktop.noteTexture);
     desktop.noteTexture = nullptr;
   }
-  windowState.damaged = true;
+  platform.shown.damaged = true;
 }
 
 static void HideNote() {
   if (desktop.note.empty()) return;
   desktop.note.clear();
-  windowState.damaged = true;
+  platform.shown.damaged = true;
 }
 
 static void ExpireNote(int64_t now) {
@@ -405,7 +376,7 @@ static void ToggleFullScreen() {
   DesktopState& d = desktop;
   d.fullScreen = !d.fullScreen;
   SDL_SetWindowFullscreen(windowState.window, d.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  windowState.damaged = true;
+  platform.shown.damaged = true;
 }
 
 // F12: the visual page, and the traced histories when the screen shows them.
@@ -435,16 +406,6 @@ static bool ModifierKey(SDL_Keycode sym) {
     case SDLK_NUMLOCKCLEAR: return true;
     default: return false;
   }
-}
-
-// While recording, input goes through the recorder, which gives it to the program at polls.
-static void GiveKey(int code, bool extended) {
-  if (Recording())
-    RecordKeyPress(code, extended);
-  else if (extended)
-    PushExtendedKey(code);
-  else
-    PushKeyCode(code);
 }
 
 // Another client may destroy the window; what the program then does on it fails with these.
@@ -506,20 +467,67 @@ static double Pace() { return Playing() ? desktop.setup.speed : 1; }
 // the state it ends in (its dump, a recording's end) is then one the replay reaches too. Until
 // that poll the program's waits are cut short and nothing more is shown.
 static void EndAtPoll() {
-  if (desktop.closing) EndProgram();
+  if (windowState.closing) EndProgram();
 }
 
-static void MoveMouse(int windowX, int windowY, int& x, int& y) {
+// What the user did, as the PC would see it.
+struct UserInput {
+  enum class Kind { key, text, motion, buttonDown, buttonUp } kind;
+  PcKey key = {false, false, 0};  // key, text: what the program reads; a key may give none
+  int x = 0;  // motion, buttons: the screen pixel under the pointer
+  int y = 0;
+  int button = 0;  // buttons: its bit
+};
+
+// All the user's input comes through here. A played script gives way to the user's first key
+// or click, which is not the program's; until then the user's input is dropped. While
+// recording, the recorder takes the input and gives it to the program at its polls. False
+// when the input was dropped.
+static bool TakeUserInput(const UserInput& in) {
+  using Kind = UserInput::Kind;
+  if (Playing()) {
+    if (in.kind == Kind::key || in.kind == Kind::buttonDown) StopPlaying();
+    return false;
+  }
+  const bool recording = Recording();
+  if (in.kind == Kind::key || in.kind == Kind::text) {
+    if (!in.key.present) return true;
+    if (recording)
+      RecordKeyPress(in.key.code, in.key.extended);
+    else if (in.key.extended)
+      PushExtendedKey(in.key.code);
+    else
+      PushKeyCode(in.key.code);
+    return true;
+  }
+  if (recording) {
+    RecordMouseMotion(in.x, in.y);
+  } else {
+    platform.mouse.x = in.x;
+    platform.mouse.y = in.y;
+  }
+  if (in.kind == Kind::motion) return true;
+  const bool down = in.kind == Kind::buttonDown;
+  if (recording) {
+    int& held = desktop.recordedButtons;
+    held = down ? held | in.button : held & ~in.button;
+    RecordMouseButtons(held != 0, in.x, in.y);
+  } else if (down) {
+    MouseButtonDown(in.button);
+  } else {
+    MouseButtonUp(in.button);
+  }
+  return true;
+}
+
+static UserInput MouseInput(UserInput::Kind kind, int windowX, int windowY, int button = 0) {
+  UserInput in = {kind};
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(windowState.window, &w, &h);
-  WindowToScreen(windowX, windowY, w, h, x, y);
-  if (Recording()) {
-    RecordMouseMotion(x, y);
-    return;
-  }
-  platform.mouse.x = x;
-  platform.mouse.y = y;
+  WindowToScreen(windowX, windowY, w, h, in.x, in.y);
+  in.button = button;
+  return in;
 }
 
 static int ButtonBit(uint8_t button) {
@@ -534,20 +542,20 @@ static int ButtonBit(uint8_t button) {
 static void HandleEvent(const SDL_Event& e) {
   WindowState& s = windowState;
   switch (e.type) {
-    case SDL_QUIT: desktop.closing = true; break;
+    case SDL_QUIT: windowState.closing = true; break;
     case SDL_SYSWMEVENT:
       if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
           e.syswm.msg->msg.x11.event.type == DestroyNotify &&
           e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow)
-        desktop.windowGone = desktop.closing = true;
+        desktop.windowGone = windowState.closing = true;
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: desktop.closing = true; break;
+        case SDL_WINDOWEVENT_CLOSE: windowState.closing = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: s.damaged = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: platform.shown.damaged = true; break;
         default: break;
       }
       break;
@@ -558,16 +566,11 @@ static void HandleEvent(const SDL_Event& e) {
       }
       if (ModifierKey(e.key.keysym.sym)) break;
       HideNote();  // a key puts the message line back
-      if (Playing()) {
-        // The user takes over; the key that says so is not the program's.
-        StopPlaying();
-        s.skipText = true;
-        break;
-      }
       PcKey key = PcKeyFromSdl(e.key.keysym.sym, e.key.keysym.mod);
-      // An Alt+letter also sends its letter as text, after its key-down.
-      s.skipText = key.present;
-      if (key.present) GiveKey(key.code, key.extended);
+      // An Alt+letter also sends its letter as text, after its key-down; so does the key with
+      // which the user takes over from a script.
+      bool taken = TakeUserInput({UserInput::Kind::key, key});
+      s.skipText = !taken || key.present;
       break;
     }
     case SDL_TEXTINPUT:
@@ -575,41 +578,17 @@ static void HandleEvent(const SDL_Event& e) {
         s.skipText = false;
         break;
       }
-      if (Playing()) break;
-      for (char c : PcCodesFromText(e.text.text)) GiveKey(static_cast<unsigned char>(c), false);
+      for (char c : PcCodesFromText(e.text.text))
+        TakeUserInput({UserInput::Kind::text, {true, false, static_cast<unsigned char>(c)}});
       break;
-    case SDL_MOUSEMOTION: {
-      int x = 0, y = 0;
-      if (!Playing()) MoveMouse(e.motion.x, e.motion.y, x, y);
+    case SDL_MOUSEMOTION:
+      TakeUserInput(MouseInput(UserInput::Kind::motion, e.motion.x, e.motion.y));
       break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-      if (Playing()) {
-        StopPlaying();
-        break;
-      }
-      int x = 0, y = 0;
-      MoveMouse(e.button.x, e.button.y, x, y);
-      int bit = ButtonBit(e.button.button);
-      if (Recording()) {
-        desktop.recordedButtons |= bit;
-        RecordMouseButtons(desktop.recordedButtons != 0, x, y);
-        break;
-      }
-      MouseButtonDown(bit);
-      break;
-    }
+    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (Playing()) break;
-      int x = 0, y = 0;
-      MoveMouse(e.button.x, e.button.y, x, y);
-      int bit = ButtonBit(e.button.button);
-      if (Recording()) {
-        desktop.recordedButtons &= ~bit;
-        RecordMouseButtons(desktop.recordedButtons != 0, x, y);
-        break;
-      }
-      MouseButtonUp(bit);
+      auto kind = e.type == SDL_MOUSEBUTTONDOWN ? UserInput::Kind::buttonDown
+                                                : UserInput::Kind::buttonUp;
+      TakeUserInput(MouseInput(kind, e.button.x, e.button.y, ButtonBit(e.button.button)));
       break;
     }
     default: break;
@@ -622,16 +601,17 @@ static void PumpEvents(int64_t now) {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
-  if (desktop.windowGone) desktop.closing = true;
+  if (desktop.windowGone) windowState.closing = true;
 }
 
-// Each input poll, before anything else: a recorded session hands the program its input
-// here, a played one its script's steps, the keys and clicks at a human pace.
-static void SessionPoll(PollKind kind) {
+// A recorded session hands the program its input here, a played one its script's steps, the
+// keys and clicks at a human pace.
+void BackendSessionPoll(PollKind kind) {
   WindowState& s = windowState;
   if (!s.open) return;
+  platform.pace.speed = Pace();
   // Closed since the last poll, while the program was busy.
-  if (desktop.closing) RecordClosedBetweenPolls();
+  if (windowState.closing) RecordClosedBetweenPolls();
   EndAtPoll();
   const std::string note = TakeSessionNote();
   if (!note.empty()) ShowNote(note);
@@ -645,7 +625,7 @@ static void SessionPoll(PollKind kind) {
   if (!Playing()) return;
   if (PlayStepDue(kind)) {
     int64_t due = desktop.lastPlayStepNs + int64_t(playStepGapNs / desktop.setup.speed);
-    for (int64_t now = NowNs(); Playing() && !desktop.closing && now < due; now = NowNs()) {
+    for (int64_t now = NowNs(); Playing() && !windowState.closing && now < due; now = NowNs()) {
       PumpEvents(now);
       FeedTone();
       PresentIfChanged(now);
@@ -706,8 +686,8 @@ static bool CreateRenderer() {
     return false;
   }
   // A display that reports no rate, or an odd one, is paced as a common monitor.
-  if (s.refreshNs < nsPerSecond / 300 || s.refreshNs > nsPerSecond / 24)
-    s.refreshNs = clockPeriodNs;
+  int64_t& refreshNs = platform.shown.refreshNs;
+  if (refreshNs < nsPerSecond / 300 || refreshNs > nsPerSecond / 24) refreshNs = clockPeriodNs;
   return true;
 }
 
@@ -744,7 +724,7 @@ bool BackendOpen(std::string& error) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(s.window), &mode) == 0 &&
         mode.refresh_rate > 0)
-      s.refreshNs = nsPerSecond / mode.refresh_rate;
+      platform.shown.refreshNs = nsPerSecond / mode.refresh_rate;
   }
   if (s.window == nullptr || !CreateRenderer()) {
     error = SDL_GetError();
@@ -759,8 +739,8 @@ bool BackendOpen(std::string& error) {
   WatchForDestruction();  // after the renderer, for which SDL may make the window anew
   sound = Sound{};
   s.open = true;
-  s.damaged = true;
-  s.lastPumpNs = s.lastPresentNs = s.idleClockNs = NowNs() - nsPerSecond;
+  s.lastPumpNs = NowNs() - nsPerSecond;
+  platform.pace.leastNapNs = idleSleepNs;
   return true;
 }
 
@@ -775,32 +755,15 @@ void BackendClose() {
   s = WindowState{};
 }
 
-void BackendPoll(PollKind kind) {
-  SessionPoll(kind);
-  WindowState& s = windowState;
-  if (!s.open) return;
+// However often the program polls, SDL's events are pumped at most once a millisecond.
+void BackendPumpEvents() {
   int64_t now = NowNs();
-  MouseState before = platform.mouse;
-  ReleaseSeenButtons();
-  if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
-  EndAtPoll();
-  NoteButtonsRead(kind);
+  if (now - windowState.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
   FeedTone();
-  PresentIfChanged(now);
+}
 
-  bool idle = PollFoundNothing(kind, before);
-  if (!idle) return;
-  now = NowNs();
-  if (kind == PollKind::keyRead) {
-    // A blocking read need not keep a pace, but a played session counts it.
-    SleepUntil(now + int64_t(idleSleepNs / Pace()));
-    return;
-  }
-  // After work between polls (drawing, a present) the pace starts afresh instead of racing
-  // to catch up.
-  if (s.idleClockNs < now - 2 * idleSleepNs) s.idleClockNs = now;
-  s.idleClockNs += int64_t(idlePollNs / Pace());
-  if (s.idleClockNs - now >= idleSleepNs) SleepUntil(s.idleClockNs);
+void BackendSleep(int64_t ns) {
+  if (ns > 0) SleepUntil(NowNs() + ns);
 }
 
 // The refreshes that work of this length needs.
@@ -810,18 +773,17 @@ static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
 
 void BackendPageShown() {
   WindowState& s = windowState;
-  if (!s.open || desktop.closing) return;
+  if (!s.open || windowState.closing) return;
   Cadence& c = cadence;
+  const int64_t refreshNs = platform.shown.refreshNs;
   if (Pace() != 1) {
     // A played session's frames at its pace, shown at most once a refresh; the cadence starts
     // afresh when it ends.
-    const int64_t period = int64_t(s.refreshNs / Pace());
+    const int64_t period = int64_t(refreshNs / Pace());
     c.anchorNs = std::max(c.anchorNs + period, NowNs() - period);
     SleepUntil(c.anchorNs);
     PresentIfChanged(NowNs());
-    int64_t now = NowNs();
-    if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
-    FeedTone();
+    BackendPumpEvents();
     c.returnedNs = 0;
     return;
   }
@@ -839,27 +801,27 @@ void BackendPageShown() {
     for (int i = 1; i <= recentFrames; ++i) {
       int64_t need = c.needNs[(c.next - i + needHistory) % needHistory];
       recent = std::max(recent, need);
-      if (need > c.refreshes * s.refreshNs) ++late;
+      if (need > c.refreshes * refreshNs) ++late;
     }
     int64_t most = *std::max_element(c.needNs, c.needNs + needHistory);
     if (late >= 2)
-      c.refreshes = std::max(c.refreshes, RefreshesFor(recent, s.refreshNs));
+      c.refreshes = std::max(c.refreshes, RefreshesFor(recent, refreshNs));
     else
-      c.refreshes = std::min(c.refreshes, RefreshesFor(most + most / 16 + 500'000, s.refreshNs));
-    target = c.anchorNs + c.refreshes * s.refreshNs;
+      c.refreshes = std::min(c.refreshes, RefreshesFor(most + most / 16 + 500'000, refreshNs));
+    target = c.anchorNs + c.refreshes * refreshNs;
     // Late all the same: shown at the next refresh, where the cadence goes on.
     if (target < arrived)
-      target = c.anchorNs + (arrived - c.anchorNs + s.refreshNs - 1) / s.refreshNs * s.refreshNs;
+      target = c.anchorNs + (arrived - c.anchorNs + refreshNs - 1) / refreshNs * refreshNs;
   } else {
     std::fill(c.needNs, c.needNs + needHistory, 0);
     c.refreshes = 1;
   }
   // A present that waits for the refresh is started half a refresh ahead of it.
-  SleepUntil(s.vsync ? target - s.refreshNs / 2 : target);
+  SleepUntil(s.vsync ? target - refreshNs / 2 : target);
   int64_t before = NowNs();
-  Present();
+  PresentPage();
   int64_t after = NowNs();
-  if (s.vsync && after >= target - s.refreshNs / 4) {
+  if (s.vsync && after >= target - refreshNs / 4) {
     c.presentNs = 0;  // its wait is the sleep's part
     c.anchorNs = after;
   } else {
@@ -868,9 +830,7 @@ void BackendPageShown() {
     SleepUntil(target);
     c.anchorNs = target;
   }
-  int64_t now = NowNs();
-  if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
-  FeedTone();
+  BackendPumpEvents();
   c.returnedNs = NowNs();
 }
 
@@ -881,7 +841,7 @@ void BackendCursor(bool shown) {
 void BackendTone(int hertz) {
   WindowState& s = windowState;
   int previous = s.hertz;
-  s.hertz = hertz > 0 && !desktop.closing ? hertz : 0;
+  s.hertz = hertz > 0 && !windowState.closing ? hertz : 0;
   if (s.audio == 0 || s.hertz == previous) return;
   // The new pitch (or the silence) starts at once, not after what is queued.
   SDL_ClearQueuedAudio(s.audio);
@@ -900,9 +860,8 @@ void BackendDelay(int milliseconds) {
     SleepUntil(end);
     return;
   }
-  for (int64_t now = NowNs(); now < end && !desktop.closing; now = NowNs()) {
-    if (now - s.lastPumpNs >= pumpIntervalNs) PumpEvents(now);
-    FeedTone();
+  for (int64_t now = NowNs(); now < end && !windowState.closing; now = NowNs()) {
+    BackendPumpEvents();
     PresentIfChanged(now);
     SleepUntil(std::min(end, NowNs() + idleSleepNs));
   }

@@ -1,0 +1,112 @@
+// The core's poll, which every backend shares: the held click around the events, the pace of
+// polls that find nothing, and what is presented between page flips. Checked on the replay
+// with no script, whose own part of a poll does nothing.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/platform_core.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int64_t idlePollNs = 85'000;
+
+class CorePoll : public testing::Test {
+ protected:
+  void SetUp() override { StartReplayGraphics(); }
+};
+
+}  // namespace
+
+// The same click as the window's events give it, read through the program's own polls: d and
+// u the left button going down and up, k a key test, m a mouse read.
+TEST_F(CorePoll, APollReleasesAHeldClickOnlyAfterAReadHasSeenIt) {
+  struct Row {
+    const char* events;
+    const char* reads;
+  };
+  const Row rows[] = {
+      {"dumm", "10"},    // pressed at the first read, up at the next
+      {"dmum", "10"},    // a press already read is released at once
+      {"dukkmm", "10"},  // key tests do not use up the press
+      {"dudmm", "11"},   // pressed again and held: down at both reads
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.events);
+    StartReplayGraphics();
+    std::string reads;
+    for (const char* e = row.events; *e != 0; ++e) {
+      if (*e == 'd') MouseButtonDown(1);
+      if (*e == 'u') MouseButtonUp(1);
+      if (*e == 'k') KeyPressed();
+      if (*e == 'm') {
+        int x = 0, y = 0, buttons = 0;
+        MouseDriverRead(x, y, buttons);
+        reads += static_cast<char>('0' + buttons);
+      }
+    }
+    EXPECT_EQ(reads, row.reads);
+  }
+}
+
+// Each poll that finds nothing moves the pace on by the same wall time, whatever the backend;
+// a poll that finds a key does not, and a pace left far behind starts again from now.
+TEST_F(CorePoll, IdlePollsKeepOnePaceAndAPollThatFindsInputCostsNothing) {
+  PollPace& pace = platform.pace;
+  pace.clockNs = NowNs() + 10 * nsPerSecond;  // far ahead: no restart
+  pace.idlePolls = 0;
+  const int64_t start = pace.clockNs;
+  for (int i = 0; i < 100; ++i) KeyPressed();
+  int64_t mouseStart = pace.clockNs;
+  int x = 0, y = 0, buttons = 0;
+  for (int i = 0; i < 50; ++i) MouseDriverRead(x, y, buttons);
+  EXPECT_EQ(mouseStart - start, 100 * idlePollNs);
+  EXPECT_EQ(pace.clockNs - mouseStart, 50 * idlePollNs);
+  EXPECT_EQ(pace.idlePolls, 150);
+
+  PushKeyCode('a');
+  const int64_t before = pace.clockNs;
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(pace.clockNs, before) << "a key waiting is something found";
+  EXPECT_EQ(pace.idlePolls, 0);
+  // A mouse read finds nothing new in a key left unread.
+  MouseDriverRead(x, y, buttons);
+  EXPECT_EQ(pace.clockNs, before + idlePollNs);
+  EXPECT_EQ(ReadKey(), 'a');
+
+  pace.clockNs = NowNs() - nsPerSecond;
+  const int64_t earliest = NowNs();
+  KeyPressed();
+  const int64_t latest = NowNs();
+  EXPECT_GE(pace.clockNs, earliest + idlePollNs);
+  EXPECT_LE(pace.clockNs, latest + idlePollNs);
+}
+
+// What is drawn between page flips is presented at a poll once it changed, but not twice
+// within a refresh; a damaged picture is presented although nothing changed.
+TEST_F(CorePoll, APollPresentsWhatChangedAtMostOnceARefresh) {
+  ShownPicture& shown = platform.shown;
+  shown.lastPresentNs = NowNs() - nsPerSecond;
+  KeyPressed();
+  ASSERT_EQ(shown.generation, VisualGeneration());
+  ASSERT_FALSE(shown.damaged);
+
+  SetColor(15);
+  Line(0, 0, 10, 0);
+  ASSERT_NE(shown.generation, VisualGeneration());
+  shown.lastPresentNs = NowNs() + nsPerSecond;  // as if just presented
+  KeyPressed();
+  EXPECT_NE(shown.generation, VisualGeneration()) << "presented twice within a refresh";
+  shown.lastPresentNs = NowNs() - shown.refreshNs;
+  KeyPressed();
+  EXPECT_EQ(shown.generation, VisualGeneration()) << "not presented after a refresh";
+
+  const int64_t presented = shown.lastPresentNs;
+  shown.lastPresentNs -= shown.refreshNs;
+  KeyPressed();
+  EXPECT_EQ(shown.lastPresentNs, presented - shown.refreshNs) << "presented with no change";
+  shown.damaged = true;
+  KeyPressed();
+  EXPECT_FALSE(shown.damaged);
+  EXPECT_GT(shown.lastPresentNs, presented - shown.refreshNs);
+}
