@@ -16,7 +16,8 @@ expect() {  # a condition, and what it says
 
 files=(bin/talvorin bin/talvorin-replay share/man/man1/talvorin.1.gz
        share/man/man1/talvorin-replay.1.gz share/applications/talvorin.desktop
-       share/icons/hicolor/48x48/apps/talvorin.png share/icons/hicolor/256x256/apps/talvorin.png)
+       share/icons/hicolor/48x48/apps/talvorin.png share/icons/hicolor/256x256/apps/talvorin.png
+       share/doc/talvorin/copyright share/doc/talvorin/changelog.gz share/doc/talvorin/README.md.gz)
 
 if [ "$what" = layout ]; then
   DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log"
@@ -25,7 +26,19 @@ if [ "$what" = layout ]; then
   expect "[ -x '$root/bin/talvorin' ] && [ -x '$root/bin/talvorin-replay' ]" "the programs are executable"
   expect "'$root/bin/talvorin' --version | grep -qx 'talvorin [0-9.]*'" "the installed program runs"
   expect "gzip -dc '$root/share/man/man1/talvorin.1.gz' | grep -q '^\.TH TALVORIN 1'" "the manual page is talvorin(1)"
-  expect "! gzip -dc '$root/share/man/man1/talvorin.1.gz' | grep -q '@VERSION@'" "the manual page carries the version"
+  th=$(gzip -dc "$root/share/man/man1/talvorin.1.gz" | grep '^\.TH')
+  expect "echo '$th' | grep -q '\"talvorin $("$root/bin/talvorin" --version | head -1 | cut -d' ' -f2)\"'" "the manual page carries the version: $th"
+  expect "date -d \"\$(echo '$th' | cut -d'\"' -f2)\" >/dev/null 2>&1" "the manual page's date parses: $th"
+  expect "! gzip -dc '$root/share/man/man1/talvorin.1.gz' | grep -q '@'" "the manual page has nothing left to fill in"
+  # The documentation the manual page points to is there.
+  for doc in $(gzip -dc "$root/share/man/man1/talvorin.1.gz" | grep -o '/usr/share/doc/[^ ]*'); do
+    expect "[ -s '$work/stage$doc' ]" "the manual page's $doc is installed"
+  done
+  expect "grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' '$root/share/doc/talvorin/copyright'" "the copyright file is machine-readable"
+  expect "grep -q 'console-data' '$root/share/doc/talvorin/copyright'" "the copyright file credits the font"
+  for program in talvorin talvorin-replay; do
+    expect "'$root/bin/$program' --version | grep -q 'GPL-2.0-or-later'" "$program --version names the licence"
+  done
   expect "grep -qx 'Exec=talvorin' '$root/share/applications/talvorin.desktop'" "the .desktop file starts the program"
   expect "grep -qx 'Icon=talvorin' '$root/share/applications/talvorin.desktop'" "the .desktop file names the icon"
   if command -v desktop-file-validate >/dev/null; then
@@ -51,6 +64,15 @@ else
   expect "! echo '$depends' | grep -q -- '-dev'" "Depends names no development package"
   listing=$(dpkg-deb -c "$deb")
   for f in "${files[@]}"; do expect "echo \"\$listing\" | grep -q './usr/$f\$'" "the package holds /usr/$f"; done
+  # Debian's own checker, with every tag shown: no error and no warning.
+  if command -v lintian >/dev/null; then
+    status=0
+    lintian --fail-on error,warning -EvIL +pedantic "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+    cat "$work/lintian.txt"
+    expect "[ $status -eq 0 ] && ! grep -q '^[EW]: ' '$work/lintian.txt'" "lintian finds no error and no warning (exit code $status)"
+  else
+    expect false "lintian is missing: tools/setup.sh installs it"
+  fi
 fi
 
 if [ $fail -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi

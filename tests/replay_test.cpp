@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/string_model.h"
@@ -884,4 +885,47 @@ TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsStandardIn
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
   EXPECT_TRUE(std::filesystem::exists(dir / "dashed.json"));
+}
+
+// --help and --version are answered, not taken for scripts; a wrong command line names what
+// is wrong in one line before the usage.
+TEST_F(Replay, TheExecutableAnswersHelpAndVersionAndNamesAWrongArgument) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir);
+  auto run = [&dir](const std::string& arguments) {
+    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + arguments + " >" +
+                                (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
+                                " </dev/null";
+    int status = std::system(command.c_str());
+    return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                           ReadTextFile((dir / "out.txt").string()),
+                           ReadTextFile((dir / "err.txt").string()));
+  };
+  auto [helpCode, help, helpErrors] = run("--help");
+  EXPECT_EQ(helpCode, 0) << helpErrors;
+  for (const char* word : {"usage: talvorin-replay SCRIPT [OUTDIR]", "snap FILE", "dump FILE", "idle N"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  auto [versionCode, version, versionErrors] = run("--version");
+  EXPECT_EQ(versionCode, 0) << versionErrors;
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1),
+            std::string("talvorin-replay ") + TALVORIN_VERSION + "\n");
+  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
+
+  const struct {
+    const char* arguments;
+    const char* said;
+  } wrong[] = {
+      {"", "no script given"},
+      {"--bogus", "unknown option '--bogus'"},
+      {"s.txt --help", "unknown option '--help'"},
+      {"a b c", "unexpected argument 'c'"},
+  };
+  for (const auto& w : wrong) {
+    auto [code, out, err] = run(w.arguments);
+    EXPECT_EQ(code, 2) << w.arguments;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, std::string("talvorin-replay: ") + w.said +
+                       "\nusage: talvorin-replay SCRIPT [OUTDIR]\n"
+                       "       talvorin-replay --help | --version\n");
+  }
 }

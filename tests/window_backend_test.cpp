@@ -108,7 +108,9 @@ TEST(WindowKeys, LeavesCharacterKeysToTextInput) {
   }
 }
 
-TEST(WindowKeys, TakesThePrintableAsciiOfTextInput) {
+// Printable ASCII as it is, and what code page 850 has as its code there: the PC's font draws
+// it under that code.
+TEST(WindowKeys, TakesThePrintableAsciiAndTheCodePagesCharactersOfTextInput) {
   struct Row {
     const char* text;
     std::string codes;
@@ -118,11 +120,45 @@ TEST(WindowKeys, TakesThePrintableAsciiOfTextInput) {
       {"a", "a"},
       {"Hi 5!", "Hi 5!"},
       {"~}{", "~}{"},
-      {"\xC3\xA9", ""},           // a letter outside ASCII
       {"x\x7F\t", "x"},           // Delete and Tab are not printable
-      {"\xE2\x82\xAC\x33", "3"},  // a euro sign, then 3
+      {"\xE2\x82\xAC\x33", "3"},  // a euro sign, which the code page lacks, then 3
+      {"\xC3\xA9", "\x82"},        // e acute
+      {"\xC3\xBC\xC3\xB1", "\x81\xA4"},  // u diaeresis, n tilde
+      {"\xC3\x87\xC3\x9F", "\x80\xE1"},  // C cedilla, sharp s
+      {"\xC2\xA3\xC2\xB0", "\x9C\xF8"},  // pound sign, degree sign
+      {"\xE2\x96\x91", "\xB0"},    // a light shade block
+      {"\xD0\xB6", ""},            // a Cyrillic letter
+      {"\xC3", ""},                 // a character cut short
+      {"\xC3(b", "(b"},             // a lead byte without its follower is skipped alone
+      {"\xC1\x81", ""},            // A written in two bytes is no character
+      {"\xE0\x81\x81", ""},        // nor in three
   };
   for (const Row& row : rows) EXPECT_EQ(PcCodesFromText(row.text), row.codes) << row.text;
+}
+
+// A key's letter by its place on a Latin layout, whatever its layout types there.
+TEST(WindowKeys, NameTheLatinLetterAtAKeysPlace) {
+  const struct {
+    SDL_Scancode scancode;
+    uint16_t modifiers;
+    int letter;
+  } rows[] = {
+      {SDL_SCANCODE_A, KMOD_NONE, 'a'},
+      {SDL_SCANCODE_H, KMOD_NONE, 'h'},
+      {SDL_SCANCODE_Z, KMOD_NUM, 'z'},
+      {SDL_SCANCODE_Q, KMOD_LSHIFT, 'Q'},
+      {SDL_SCANCODE_O, KMOD_CAPS, 'O'},
+      {SDL_SCANCODE_O, KMOD_CAPS | KMOD_RSHIFT, 'o'},
+      {SDL_SCANCODE_1, KMOD_NONE, 0},
+      {SDL_SCANCODE_SEMICOLON, KMOD_NONE, 0},
+      {SDL_SCANCODE_G, KMOD_LCTRL, 0},
+      {SDL_SCANCODE_G, KMOD_LALT, 0},
+      {SDL_SCANCODE_E, KMOD_MODE, 0},   // AltGr
+      {SDL_SCANCODE_E, KMOD_RALT, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(LatinLetterAt(row.scancode, row.modifiers), row.letter)
+        << SDL_GetScancodeName(row.scancode) << " modifiers " << row.modifiers;
 }
 
 TEST(WindowLetterbox, CentresTheLargest4By3Rectangle) {

@@ -347,28 +347,72 @@ TEST(WindowCommandLine, HelpVersionAndUsage) {
   for (const char* option : {"--scale", "--save-dir", "--record", "--play", "--speed",
                              "--dump-at-exit", "--version", "F11", "F12"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
-  EXPECT_EQ(Shell(program + " --version", &status), std::string("talvorin ") + TALVORIN_VERSION + "\n");
+  const std::string version = Shell(program + " --version", &status);
+  EXPECT_EQ(version.substr(0, version.find('\n') + 1), std::string("talvorin ") + TALVORIN_VERSION + "\n");
+  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
   EXPECT_EQ(status, 0);
-  const char* wrong[] = {"--bogus", "--scale", "--scale 0", "--scale 1.5", "--scale 9",
-                         "--speed 2", "--play a --record b", "--play x --speed 0", "extra"};
-  for (const char* options : wrong) {
-    std::string err = Shell(program + " " + options + " 2>&1 >/dev/null", &status);
-    EXPECT_EQ(status, 2) << options;
-    EXPECT_EQ(err.substr(0, 7), "usage: ") << options;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << options;
+  // Each wrong command line: one line that names what is wrong, then the usage.
+  const struct {
+    const char* options;
+    const char* said;
+  } wrong[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--scale", "--scale needs a value"},
+      {"--scale 0", "--scale takes a whole number from 1 to 8, not '0'"},
+      {"--scale 1.5", "--scale takes a whole number from 1 to 8, not '1.5'"},
+      {"--scale 9", "--scale takes a whole number from 1 to 8, not '9'"},
+      {"--speed 2", "--speed goes only with --play"},
+      {"--play a --record b", "--record and --play cannot go together"},
+      {"--play x --speed 0", "--speed takes a number from 0.1 to 10, not '0'"},
+      {"extra", "unexpected argument 'extra'"},
+  };
+  for (const auto& w : wrong) {
+    std::string err = Shell(program + " " + w.options + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 2) << w.options;
+    const size_t end = err.find('\n');
+    EXPECT_EQ(err.substr(0, end), std::string("talvorin: ") + w.said);
+    EXPECT_EQ(err.substr(end + 1, 7), "usage: ") << err;
+    EXPECT_EQ(err.find('\n', end + 1), err.size() - 1) << err;
   }
-  std::string err = Shell(program + " --record /nonexistent/folder/s.txt 2>&1 >/dev/null", &status);
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("cannot write /nonexistent/folder/s.txt"), std::string::npos) << err;
-  err = Shell(program + " --play /nonexistent/s.txt 2>&1 >/dev/null", &status);
+  std::string err = Shell(program + " --play /nonexistent/s.txt 2>&1 >/dev/null", &status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(err, "talvorin: /nonexistent/s.txt: cannot read the script: No such file or directory\n");
 }
 
-// The session's files are checked before anything runs, each refusal one line with exit code
-// 2: nothing is written through a link or over what is not a writable regular file, no pipe
-// is waited on, and no two of the recording, the dump and the played script are one file.
-TEST(WindowCommandLine, TheSessionsFilesAreCheckedAtTheStart) {
+// The files written at the end are refused at the start, before any window opens: in a
+// folder that is not there, or a folder themselves.
+TEST(WindowCommandLine, FilesToWriteAreCheckedAtStart) {
+  const std::string program = WINDOW_EXECUTABLE;
+  const fs::path dir = FreshTestOutputDir();
+  std::ofstream(dir / "plain") << "x";
+  const struct {
+    std::string options;
+    std::string said;
+  } cases[] = {
+      {"--dump-at-exit /nonexistent/folder/d.json",
+       "cannot write /nonexistent/folder/d.json: no folder /nonexistent/folder"},
+      {"--record /nonexistent/folder/s.txt",
+       "cannot write /nonexistent/folder/s.txt: no folder /nonexistent/folder"},
+      {"--dump-at-exit " + dir.string(), "cannot write " + dir.string() + ": it is a folder"},
+      {"--record " + (dir / "plain" / "s.txt").string(),
+       "cannot write " + (dir / "plain" / "s.txt").string() + ": " + (dir / "plain").string() +
+           " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    // No display: a check made only when the window opens would say "Graphics Error".
+    std::string err = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + c.options +
+                                " 2>&1 >/dev/null </dev/null",
+                            &status);
+    EXPECT_EQ(status, 2) << c.options;
+    EXPECT_EQ(err, "talvorin: " + c.said + "\n");
+  }
+}
+
+// And when the folders take them: nothing is written through a link or over what is not a
+// writable regular file, no pipe is waited on, and no two of the recording, the dump and the
+// played script are one file.
+TEST(WindowCommandLine, TheSessionsFilesAreNeitherLinksNorPipesNorReadOnlyNorOneFile) {
   const fs::path dir = FreshTestOutputDir();
   fs::create_directories(dir / "outside");
   std::ofstream(dir / "outside" / "precious.txt") << "precious";
@@ -391,8 +435,6 @@ TEST(WindowCommandLine, TheSessionsFilesAreCheckedAtTheStart) {
        "cannot write " + d + "link.txt: it is a symbolic link, which is not followed"},
       {"--dump-at-exit " + d + "fifo.txt",
        "cannot write " + d + "fifo.txt: it is not a regular file"},
-      {"--dump-at-exit " + d + "missing/w.json",
-       "cannot write " + d + "missing/w.json: No such file or directory"},
       {"--record " + d + "s.txt --dump-at-exit " + d + "s.txt",
        "--record and --dump-at-exit name the same file, " + d + "s.txt"},
       {"--record " + d + "s.txt --dump-at-exit " + d + "../" + dir.filename().string() + "/s.txt",

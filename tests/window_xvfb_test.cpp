@@ -1,11 +1,16 @@
 // The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
 // that the replay draws, scaled and letterboxed, after whole and partial changes and
-// after a resize; and it opens the sound device only for a tone and closes it again.
+// after a resize, and on a Wayland compositor; its first window fits the screen; it takes the
+// menus' letters on a Russian layout; and it opens the sound device only for a tone and
+// closes it again.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +23,7 @@
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/png_image.h"
+#include "platform/window/window_icon.h"
 #include "test_support.h"
 #include "toolkit/message_line.h"
 #include "xvfb_session.h"
@@ -131,6 +137,58 @@ class WindowUnderXvfb : public testing::Test {
                   " of " + std::to_string(w) + " x " + std::to_string(h);
       }
     return count;
+  }
+
+  // The window picture of this size that shows the screen image, found anywhere on the
+  // screen: for a window placed by a compositor that xdotool cannot ask. The mismatches at the
+  // best place that shows at least a grid of the picture's points.
+  long MismatchesAnywhere(const IndexedImage& expected, int w, int h, std::string& where) {
+    Pixels screen = Screen();
+    if (screen.width < w || screen.height < h) {
+      where = "no screen";
+      return -1;
+    }
+    std::vector<uint32_t> want(size_t(w) * h, 0);
+    WindowRect r = LetterboxRect(w, h);
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        int sx = 0, sy = 0;
+        WindowToScreen(x, y, w, h, sx, sy);
+        Rgb c = palette[expected.pixels[size_t(sy) * expected.width + sx] & 15];
+        want[size_t(y) * w + x] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+      }
+    // Places are tried on a grid of the picture's points first, its coloured ones before its
+    // black ones, as the screen around the window is mostly black or grey.
+    std::vector<std::pair<int, int>> probes;
+    for (int y = 0; y < h; y += h / 16)
+      for (int x = 0; x < w; x += w / 16) probes.push_back({x, y});
+    std::stable_partition(probes.begin(), probes.end(),
+                          [&](auto p) { return want[size_t(p.second) * w + p.first] != 0; });
+    long best = -1;
+    for (int y0 = 0; y0 + h <= screen.height; ++y0)
+      for (int x0 = 0; x0 + w <= screen.width; ++x0) {
+        auto at = [&](int x, int y) { return screen.rgb[size_t(y0 + y) * screen.width + x0 + x]; };
+        bool likely = true;
+        for (auto [x, y] : probes)
+          if (at(x, y) != want[size_t(y) * w + x]) {
+            likely = false;
+            break;
+          }
+        if (!likely) continue;
+        long count = 0;
+        std::string first;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            if (at(x, y) != want[size_t(y) * w + x] && count++ == 0)
+              first = ", first at window pixel " + std::to_string(x) + ", " + std::to_string(y);
+        if (best < 0 || count < best) {
+          best = count;
+          where = "at " + std::to_string(x0) + ", " + std::to_string(y0) + first;
+        }
+        if (count == 0) return 0;
+      }
+    if (best < 0) where = "no place on the screen shows the picture's grid of points";
+    return best;
   }
 
   void ExpectShows(const std::string& snapName) {
@@ -255,7 +313,7 @@ TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
                                 uint8_t(page.height & 0xff), uint8_t(page.height >> 8)};
   image.insert(image.end(), page.pixels.begin(), page.pixels.end());
   PutImage(0, 0, image.data(), copyPut);
-  PutMessage("Screen saved as " + png.filename().string());
+  PutMessage("Screen saved as " + png.filename().string() + " in " + saved.string());
   const IndexedImage noted = VisualPageImage();
   // The note stays two seconds after the files are written, and no longer.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -272,4 +330,112 @@ TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
   }
   EXPECT_EQ(fewest, 0) << "at best " << fewest << " pixels differ, " << where << "; "
                        << ProcessReport(program);
+}
+
+// On a Wayland compositor, with no X display to fall back on, the window opens and shows the
+// screen the replay draws (SDL's Wayland driver gives a window no framebuffer: the renderer
+// draws instead).
+TEST_F(WindowUnderXvfb, OpensAndDrawsOnAWaylandCompositor) {
+  // The pointer out of the way before the compositor starts, beside its window: else the
+  // compositor draws its own where the pointer entered, maybe over the picture.
+  Tool("mousemove 1279 1023");
+  WaylandServer wayland;
+  ASSERT_TRUE(StartWaylandServer(wayland, x, dir, 1200, 900));
+  Replay("snap start.png\n");
+  IndexedImage expected;
+  std::string error;
+  ASSERT_TRUE(ReadIndexedPng((dir / "start.png").string(), expected, error)) << error;
+  // A whole scale across: GL's nearest texel at a column on the edge between two is either.
+  StartProgram(program, x, {"--scale", "1", "--dump-at-exit", (dir / "window.json").string()},
+               {"DISPLAY=", "SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=" + wayland.runtimeDir.string(),
+                "WAYLAND_DISPLAY=" + wayland.socket},
+               dir);
+  long last = -1;
+  std::string where;
+  EXPECT_TRUE(WaitFor([&] { return (last = MismatchesAnywhere(expected, 640, 480, where)) == 0; },
+                      &program))
+      << last << " pixels differ " << where << "; " << ProcessReport(program) << "\n"
+      << ProcessReport(wayland.compositor);
+  // SDL turns the end of the session into a close of the window: the program ends as Quit ends it.
+  kill(program.pid, SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return ProcessEnded(program); }));
+  EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0) << ProcessReport(program);
+  EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()).find("Graphics Error"), std::string::npos)
+      << ProcessReport(program);
+  EXPECT_NE(ReadTextFile((dir / "window.json").string()).find("\"mainChoice\""), std::string::npos);
+  EndWaylandServer(wayland);
+}
+
+// The first window fits the screen's usable area with its title bar and frame: 960 x 720
+// where that fits, else the largest whole times 640 x 480; a --scale larger than fits is
+// reduced, and one line says so. The window carries the icon the desktop's files show.
+TEST_F(WindowUnderXvfb, TheFirstWindowFitsTheScreenWithItsFrameAndCarriesTheIcon) {
+  const struct {
+    const char* screen;
+    int width, height;  // the screen's
+    std::vector<std::string> options;
+    int windowWidth, windowHeight;
+    std::string said;  // on standard error
+  } cases[] = {
+      {"1024x600x24", 1024, 600, {}, 640, 480, ""},
+      {"1024x600x24", 1024, 600, {"--scale", "8"}, 640, 480,
+       "talvorin: --scale 8 is larger than the screen; the window is 640 x 480\n"},
+      {"1280x1024x24", 1280, 1024, {}, 960, 720, ""},
+      {"1280x1024x24", 1280, 1024, {"--scale", "2"}, 640, 480,
+       "talvorin: --scale 2 is larger than the screen; the window is 640 x 480\n"},
+  };
+  std::vector<uint8_t> rgba = IconPixels(64);
+  std::string icon = "64, 64";
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    icon += ", " + std::to_string(uint32_t(rgba[i + 3]) << 24 | uint32_t(rgba[i]) << 16 |
+                                  uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + (c.options.empty() ? "" : " " + c.options[1]));
+    EndXServer(x, false);
+    ASSERT_TRUE(StartXServer(x, dir, c.screen, true));
+    StartProgram(program, x, c.options, {}, dir);
+    ASSERT_TRUE(WaitForWindow(program, x, "--pid " + std::to_string(program.pid), window));
+    auto number = [&](const std::string& text, const std::string& key) {
+      size_t at = text.find(key);
+      return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+    };
+    // The frame's extents come once the window manager has framed the window.
+    int left = 0, right = 0, top = 0, bottom = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::string extents =
+              Shell("DISPLAY=" + x.display + " xprop -id " + window + " _NET_FRAME_EXTENTS");
+          if (std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+                          &right, &top, &bottom) != 4)
+            return false;
+          std::string info = Shell("DISPLAY=" + x.display + " xwininfo -id " + window);
+          wx = number(info, "Absolute upper-left X:");
+          wy = number(info, "Absolute upper-left Y:");
+          ww = number(info, "Width:");
+          wh = number(info, "Height:");
+          return ww == c.windowWidth && wh == c.windowHeight;
+        },
+        &program))
+        << "the window is " << ww << " x " << wh << "; " << ProcessReport(program);
+    EXPECT_GT(top, 0) << "openbox draws a title bar";
+    EXPECT_GE(wx - left, 0);
+    EXPECT_GE(wy - top, 0) << "the title bar is on the screen";
+    EXPECT_LE(wx + ww + right, c.width);
+    EXPECT_LE(wy + wh + bottom, c.height);
+    EXPECT_EQ(Shell("DISPLAY=" + x.display + " xprop -notype -id " + window + " 32c _NET_WM_ICON"),
+              "_NET_WM_ICON = " + icon + "\n");
+    StopProcess(program);
+    EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()), c.said);
+  }
+}
+
+// On a Russian layout the keys type Cyrillic letters, which the code page lacks: the menus'
+// letters are chosen by the key's place, as on a Latin layout.
+TEST_F(WindowUnderXvfb, AMenuItemIsChosenByTheKeysPlaceOnARussianLayout) {
+  ASSERT_EQ(std::system(("setxkbmap -display " + x.display + " -layout ru").c_str()), 0);
+  Replay("key h\nsnap help.png\n");
+  ASSERT_TRUE(StartTheProgram());
+  // The key of H on a Latin layout.
+  Keys("Cyrillic_er");
+  ExpectShows("help.png");
 }

@@ -168,11 +168,35 @@ void EndXServer(XServer& x, bool keepScreen) {
   if (!keepScreen && !x.folder.empty()) fs::remove(x.folder / "Xvfb_screen0");
 }
 
+testing::AssertionResult StartWaylandServer(WaylandServer& w, const XServer& x,
+                                            const fs::path& folder, int width, int height) {
+  if (!Installed("weston"))
+    return testing::AssertionFailure() << "weston is missing: tools/setup.sh installs it";
+  w = WaylandServer{};
+  w.runtimeDir = folder / "runtime";
+  fs::create_directories(w.runtimeDir);
+  fs::permissions(w.runtimeDir, fs::perms::owner_all, fs::perm_options::replace);
+  w.socket = "wayland-test";
+  w.compositor.outFile = w.compositor.errFile = folder / "weston.txt";
+  Spawn(w.compositor,
+        {"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
+         "--socket=" + w.socket, "--width=" + std::to_string(width),
+         "--height=" + std::to_string(height)},
+        {"DISPLAY=" + x.display, "XDG_RUNTIME_DIR=" + w.runtimeDir.string()});
+  // Clients may connect once the socket is there.
+  if (!WaitFor([&] { return fs::exists(w.runtimeDir / w.socket); }, &w.compositor))
+    return testing::AssertionFailure() << "weston did not start: " << ProcessReport(w.compositor);
+  return testing::AssertionSuccess();
+}
+
+void EndWaylandServer(WaylandServer& w) { StopProcess(w.compositor); }
+
 void StartProgram(Process& p, const XServer& x, std::vector<std::string> options,
                   const std::vector<std::string>& env, const fs::path& folder) {
   options.insert(options.begin(), WINDOW_EXECUTABLE);
-  std::vector<std::string> environment = env;
-  environment.push_back("DISPLAY=" + x.display);
+  // The entries given come after the display, so that a test may take it away.
+  std::vector<std::string> environment = {"DISPLAY=" + x.display};
+  environment.insert(environment.end(), env.begin(), env.end());
   p = Process{};
   p.outFile = folder / "stdout.txt";
   p.errFile = folder / "stderr.txt";

@@ -36,8 +36,22 @@ testing::AssertionResult StartXServer(XServer& x, const std::filesystem::path& f
 // Ends both; the screen file stays only when asked for, as evidence.
 void EndXServer(XServer& x, bool keepScreen);
 
+// A Wayland compositor, Debian's weston, in a window on the X server: a compositor with a seat
+// (its headless backend has none, and SDL's Wayland driver does not start without one), whose
+// picture the X server's screen shows. Its socket is in a runtime folder of its own.
+struct WaylandServer {
+  Process compositor;
+  std::filesystem::path runtimeDir;
+  std::string socket;
+};
+testing::AssertionResult StartWaylandServer(WaylandServer& w, const XServer& x,
+                                            const std::filesystem::path& folder, int width,
+                                            int height);
+void EndWaylandServer(WaylandServer& w);
+
 // The window program on the display, with these options and extra environment entries
-// ("NAME=value"); its standard output and error go to stdout.txt and stderr.txt in folder.
+// ("NAME=value", "DISPLAY=" among them to keep it off the display); its standard output and
+// error go to stdout.txt and stderr.txt in folder.
 void StartProgram(Process& p, const XServer& x, std::vector<std::string> options,
                   const std::vector<std::string>& env, const std::filesystem::path& folder);
 // Whether it has ended: it is reaped then.

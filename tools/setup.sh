@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when run as root or with sudo), then
-# configures and builds TALVORIN in build/. With --with-web, also the web page in build-web/
-# and what its browser test needs (Emscripten, Chromium, npm modules). Safe to run again: it
-# only does what is missing.
+# configures and builds TALVORIN in build/: with --program only the two programs, otherwise
+# also the tests and benchmarks; with --with-web, also the web page in build-web/ and what its
+# browser test needs (Emscripten, Chromium, npm modules). Safe to run again: it only does what
+# is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 withWeb=false
+programOnly=false
 [ "${1:-}" = --with-web ] && withWeb=true
+[ "${1:-}" = --program ] && programOnly=true
+
+program_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev console-data)
+if $programOnly; then
+  tools/install_packages.sh -- "${program_packages[@]}"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORIN_TESTS=OFF \
+    -DTALVORIN_BENCHMARKS=OFF >/dev/null
+  ninja -C build talvorin talvorin-replay
+  exit 0
+fi
 
 # The window's tests run it under Xvfb with a window manager (openbox) and drive it with
-# xdotool; dpkg-dev finds the .deb's dependencies.
-tools/install_packages.sh -- g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev \
-  libgtest-dev libbenchmark-dev console-data xvfb xdotool openbox dpkg-dev
+# xdotool, and on a Wayland compositor (weston); dpkg-dev finds the .deb's dependencies and
+# lintian checks the .deb.
+tools/install_packages.sh -- "${program_packages[@]}" libgtest-dev libbenchmark-dev xvfb \
+  xdotool openbox weston x11-xkb-utils x11-utils dpkg-dev lintian
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORIN_TESTS=ON \
+  -DTALVORIN_BENCHMARKS=ON >/dev/null
 ninja -C build
 
 $withWeb || exit 0

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/history_csv.h"
 #include "app/main_loop.h"
 #include "app/state_dump.h"
@@ -17,7 +18,8 @@ static const char usage[] =
 static const char help[] =
     "TALVORIN, a string of masses and springs.\n"
     "\n"
-    "  --scale N           the window's first size: N times 640 x 480 (1 to 8)\n"
+    "  --scale N           the window's first size: N times 640 x 480 (1 to 8), or as large\n"
+    "                      as the screen holds\n"
     "  --save-dir DIR      where F12 saves the screen (PNG) and the graphs' data (CSV)\n"
     "  --record FILE       write the session as a replay script\n"
     "  --play FILE         play a replay script at a human pace; any key takes over\n"
@@ -27,8 +29,9 @@ static const char help[] =
     "\n"
     "Keys of the window: F11 or Alt+Enter full screen, F12 saves the screen.\n";
 
-[[noreturn]] static void Usage() {
-  std::fputs(usage, stderr);
+// A wrong command line: what was wrong, then the usage.
+[[noreturn]] static void Usage(const std::string& wrong) {
+  std::fprintf(stderr, "talvorin: %s\n%s", wrong.c_str(), usage);
   std::exit(2);
 }
 
@@ -48,20 +51,25 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (option == "--version") {
-      std::printf("talvorin %s\n", TALVORIN_VERSION);
+      std::fputs(VersionText("talvorin").c_str(), stdout);
       return 0;
     }
     const bool takesValue = option == "--scale" || option == "--save-dir" ||
                             option == "--record" || option == "--play" || option == "--speed" ||
                             option == "--dump-at-exit";
-    if (!takesValue || i + 1 >= argc || argv[i + 1][0] == '\0') Usage();
+    if (!takesValue)
+      Usage((option.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") +
+            QuotedArgument(option));
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') Usage(option + " needs a value");
     const std::string value = argv[++i];
     double number = 0;
     if (option == "--scale") {
-      if (!ParseNumber(value, 1, 8, number) || number != static_cast<int>(number)) Usage();
+      if (!ParseNumber(value, 1, 8, number) || number != static_cast<int>(number))
+        Usage("--scale takes a whole number from 1 to 8, not " + QuotedArgument(value));
       setup.scale = static_cast<int>(number);
     } else if (option == "--speed") {
-      if (!ParseNumber(value, 0.1, 10, number)) Usage();
+      if (!ParseNumber(value, 0.1, 10, number))
+        Usage("--speed takes a number from 0.1 to 10, not " + QuotedArgument(value));
       setup.speed = number;
       speedGiven = true;
     } else if (option == "--save-dir") {
@@ -74,9 +82,17 @@ int main(int argc, char** argv) {
       setup.dumpAtExitPath = value;
     }
   }
-  if ((!setup.recordPath.empty() && !setup.playPath.empty()) ||
-      (speedGiven && setup.playPath.empty()))
-    Usage();
+  if (!setup.recordPath.empty() && !setup.playPath.empty())
+    Usage("--record and --play cannot go together");
+  if (speedGiven && setup.playPath.empty()) Usage("--speed goes only with --play");
+  // Files written at the end are checked now, not after the session they would keep.
+  for (const std::string& path : {setup.recordPath, setup.dumpAtExitPath}) {
+    const std::string problem = path.empty() ? "" : OutputPathProblem(path);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "talvorin: cannot write %s: %s\n", path.c_str(), problem.c_str());
+      return 2;
+    }
+  }
 
   setup.stateJson = StateDumpJson;
   setup.historiesCsv = HistoriesCsv;

@@ -84,5 +84,6 @@ struct KeyModifiers {
 
 PcKey PcKeyFor(KeyId key, KeyModifiers modifiers);
 
-// The character codes of a text-input event: its printable ASCII characters, 32 to 126.
+// The character codes of a text-input event (UTF-8): its printable ASCII characters, 32 to
+// 126, and the characters of code page 850 as its codes 128 to 255; the rest has no code.
 std::string PcCodesFromText(const char* utf8);

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <numeric>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -36,11 +37,15 @@ void PngFlushNothing(png_structp) {}
 
 }  // namespace
 
-bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
-    error = "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            " with " + std::to_string(image.pixels.size()) + " pixels";
+namespace {
+
+// One encoder for both kinds: rows of the width's pixels of so many bytes each.
+bool EncodePng(int width, int height, const std::vector<uint8_t>& pixels, int colourType,
+               const IndexedImage* indexed, std::vector<uint8_t>& bytes, std::string& error) {
+  const size_t pixelBytes = colourType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+  if (width <= 0 || height <= 0 || pixels.size() != pixelBytes * width * height) {
+    error = "image of " + std::to_string(width) + " x " + std::to_string(height) + " with " +
+            std::to_string(pixels.size() / pixelBytes) + " pixels";
     return false;
   }
   bytes.clear();
@@ -59,17 +64,34 @@ bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, st
     return false;
   }
   png_set_write_fn(png, &bytes, PngAppend, PngFlushNothing);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  png_set_PLTE(png, info, colours, 16);
+  png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed != nullptr) {
+    png_color colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    png_set_PLTE(png, info, colours, 16);
+    if (indexed->pixelsPerUnitX != 0 && indexed->pixelsPerUnitY != 0)
+      png_set_pHYs(png, info, indexed->pixelsPerUnitX, indexed->pixelsPerUnitY,
+                   PNG_RESOLUTION_UNKNOWN);
+  }
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels.data() + pixelBytes * width * y);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error) {
+  return EncodePng(image.width, image.height, image.pixels, PNG_COLOR_TYPE_PALETTE, &image,
+                   bytes, error);
+}
+
+bool EncodeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba,
+                   std::vector<uint8_t>& bytes, std::string& error) {
+  return EncodePng(width, height, rgba, PNG_COLOR_TYPE_RGBA, nullptr, bytes, error);
 }
 
 // Encoded first, so that an image that cannot be encoded leaves no file behind.
@@ -158,6 +180,9 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
+  png_uint_32 perUnitX = 0, perUnitY = 0;
+  int unit = 0;
+  if (!png_get_pHYs(png, info, &perUnitX, &perUnitY, &unit)) perUnitX = perUnitY = 0;
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
   for (uint8_t p : pixels)
@@ -168,11 +193,16 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   image.width = width;
   image.height = height;
   image.pixels = std::move(pixels);
+  image.pixelsPerUnitX = perUnitX;
+  image.pixelsPerUnitY = perUnitY;
   return true;
 }
 
 IndexedImage VisualPageImage() {
-  IndexedImage image{screenWidth, screenHeight, {}};
+  // At 4:3 a pixel is as wide as 4 / screenWidth and as tall as 3 / screenHeight.
+  const uint32_t across = 3 * screenWidth, down = 4 * screenHeight;
+  const uint32_t common = std::gcd(across, down);
+  IndexedImage image{screenWidth, screenHeight, {}, across / common, down / common};
   image.pixels.resize(static_cast<size_t>(screenWidth) * screenHeight);
   int page = VisualPage();
   for (int y = 0; y < screenHeight; ++y) {

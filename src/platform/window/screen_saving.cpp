@@ -30,10 +30,25 @@ static std::string PicturesFolder() {
   return "";
 }
 
+// Never the current folder by default: started from a menu, that is wherever the desktop was.
 static std::string SaveFolder(const std::string& saveDirectory) {
   if (!saveDirectory.empty()) return saveDirectory;
   std::string pictures = PicturesFolder();
-  return pictures.empty() ? "." : pictures;
+  if (!pictures.empty()) return pictures;
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? home : ".";
+}
+
+// The folder as the note names it: the home folder as "~", so that the name fits the line.
+static std::string FolderForNote(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::string shown = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  if (ec) shown = folder.string();
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  const char* home = std::getenv("HOME");
+  const std::string h = home != nullptr ? home : "";
+  if (h.size() > 1 && (shown == h || shown.rfind(h + "/", 0) == 0)) shown = "~" + shown.substr(h.size());
+  return shown;
 }
 
 // The names carry the time, and no file already there is written over.
@@ -51,14 +66,15 @@ std::string SaveScreenFiles(const std::string& saveDirectory, const IndexedImage
                   std::filesystem::exists(folder / (base + ".csv"), ec);
        ++n)
     base = std::string(stamp) + "-" + std::to_string(n);
+  const std::string where = " in " + FolderForNote(folder);
   std::string error;
   std::vector<uint8_t> png;
   if (!EncodeIndexedPng(image, png, error) ||
       !WriteFileWhole(folder.string(), base + ".png", png.data(), png.size(), error))
-    return "Cannot save " + base + ".png: " + error;
-  if (csv.empty()) return "Screen saved as " + base + ".png";
+    return "Cannot save " + base + ".png" + where + ": " + error;
+  if (csv.empty()) return "Screen saved as " + base + ".png" + where;
   if (WriteFileWhole(folder.string(), base + ".csv", csv.data(), csv.size(), error))
-    return "Screen and graph data saved as " + base + ".png and .csv";
-  return "Screen saved as " + base + ".png; cannot save .csv: " + error;
+    return "Screen and graph data saved as " + base + ".png and .csv" + where;
+  return "Screen saved as " + base + ".png" + where + "; cannot save .csv: " + error;
 }
 

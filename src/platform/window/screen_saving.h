@@ -6,8 +6,8 @@
 
 #include "platform/png_image.h"
 
-// In saveDirectory, else the pictures folder of the XDG user dirs, else the current folder,
-// under a name of the date and time; each file is written whole or not at all. The note for
-// the message line: what was written, or what could not be and why.
+// In saveDirectory, else the pictures folder of the XDG user dirs, else the home folder, under
+// a name of the date and time; each file is written whole or not at all. The note for the
+// message line: what was written and in which folder, or what could not be and why.
 std::string SaveScreenFiles(const std::string& saveDirectory, const IndexedImage& image,
                             const std::string& csv);

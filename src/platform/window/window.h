@@ -8,7 +8,7 @@
 
 struct WindowSetup {
   int scale = 0;  // the window's first size, 640 x 480 a step; 0: the default
-  std::string saveDirectory;  // for F12; "": the XDG pictures folder, else the current one
+  std::string saveDirectory;  // for F12; "": the XDG pictures folder, else the home folder
   std::string recordPath;     // "" for none
   std::string playPath;
   double speed = 1;

@@ -26,12 +26,12 @@
 #include "platform/window/screen_saving.h"
 #include "platform/window/session_recording.h"
 #include "platform/window/window.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_size.h"
 
 namespace {
 
-constexpr int defaultWindowWidth = 960;
-constexpr int defaultWindowHeight = 720;
 constexpr int64_t clockPeriodNs = nsPerSecond / 60;  // the refresh where vsync is missing
 constexpr int64_t pumpIntervalNs = 1'000'000;
 // The least nap of an idle poll: waiting wakes the process at most about sixty times a second.
@@ -48,6 +48,7 @@ struct WindowState {
   bool vsync = false;  // presenting waits for the display's refresh
   int64_t lastPumpNs = 0;
   bool skipText = false;  // the next text input belongs to a key already given as a code
+  int latinLetter = 0;    // the last key's letter on a Latin layout, for text without a code
   bool closing = false;   // closed or destroyed: ends at the program's next poll, shows no more
   SDL_AudioDeviceID audio = 0;
   int hertz = 0;
@@ -284,8 +285,6 @@ static void FeedTone() {
 
 namespace {
 
-constexpr int defaultScaleWidth = 640;  // a step of --scale: a 4:3 window of 640 x 480
-constexpr int defaultScaleHeight = 480;
 constexpr int64_t noteShownNs = 2 * nsPerSecond;
 constexpr int64_t playStepGapNs = 150'000'000;  // a human pace between two keys of a script
 
@@ -571,16 +570,21 @@ static void HandleEvent(const SDL_Event& e) {
       // which the user takes over from a script.
       bool taken = TakeUserInput({UserInput::Kind::key, key});
       s.skipText = !taken || key.present;
+      s.latinLetter = key.present ? 0 : LatinLetterAt(e.key.keysym.scancode, e.key.keysym.mod);
       break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (s.skipText) {
         s.skipText = false;
         break;
       }
-      for (char c : PcCodesFromText(e.text.text))
+      std::string codes = PcCodesFromText(e.text.text);
+      if (codes.empty() && s.latinLetter != 0) codes = std::string(1, char(s.latinLetter));
+      s.latinLetter = 0;
+      for (char c : codes)
         TakeUserInput({UserInput::Kind::text, {true, false, static_cast<unsigned char>(c)}});
       break;
+    }
     case SDL_MOUSEMOTION:
       TakeUserInput(MouseInput(UserInput::Kind::motion, e.motion.x, e.motion.y));
       break;
@@ -677,18 +681,32 @@ static bool CreateRenderer() {
       }
     }
   }
+  if (s.renderer == nullptr && SDL_GetWindowSurface(s.window) == nullptr) {
+    // Wayland gives a window no framebuffer of its own: then whatever renderer SDL has.
+    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (s.renderer == nullptr) return false;
+  }
   if (s.renderer != nullptr) {
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
     if (s.texture == nullptr) return false;
     SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
-  } else if (SDL_GetWindowSurface(s.window) == nullptr) {
-    return false;
   }
   // A display that reports no rate, or an odd one, is paced as a common monitor.
   int64_t& refreshNs = platform.shown.refreshNs;
   if (refreshNs < nsPerSecond / 300 || refreshNs > nsPerSecond / 24) refreshNs = clockPeriodNs;
   return true;
+}
+
+// The icon as the desktop's icon files show it, drawn at a size window managers take as is.
+static void SetIcon(SDL_Window* window) {
+  constexpr int size = 64;
+  std::vector<uint8_t> rgba = IconPixels(size);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool BackendOpen(std::string& error) {
@@ -716,9 +734,19 @@ bool BackendOpen(std::string& error) {
     return false;
   }
   const int scale = desktop.setup.scale;
-  s.window = SDL_CreateWindow("TALVORIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              scale > 0 ? scale * defaultScaleWidth : defaultWindowWidth,
-                              scale > 0 ? scale * defaultScaleHeight : defaultWindowHeight,
+  // The first window fits the display's usable area with its decorations, centred in it.
+  WindowFit fit = FirstWindowSize(scale, 1 << 16, 1 << 16);
+  SDL_Rect room;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 && room.w > 0 && room.h > 0) {
+    fit = FirstWindowSize(scale, room.w - decorationWidth, room.h - decorationHeight);
+    x = room.x + (room.w - fit.width) / 2;
+    y = room.y + (room.h - fit.height) / 2;
+    if (fit.reduced)
+      std::fprintf(stderr, "talvorin: --scale %d is larger than the screen; the window is %d x %d\n",
+                   scale, fit.width, fit.height);
+  }
+  s.window = SDL_CreateWindow("TALVORIN", x, y, fit.width, fit.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window != nullptr) {
     SDL_DisplayMode mode;
@@ -733,6 +761,7 @@ bool BackendOpen(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(s.window, screenWidth / 2, screenWidth * 3 / 8);
+  SetIcon(s.window);
 
   SDL_ShowCursor(platform.mouse.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   SDL_StartTextInput();

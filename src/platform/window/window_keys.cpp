@@ -34,3 +34,12 @@ PcKey PcKeyFromSdl(SDL_Keycode key, uint16_t modifiers) {
                     (modifiers & KMOD_LALT) != 0, (modifiers & KMOD_NUM) != 0};
   return PcKeyFor(KeyIdFromSdl(key), m);
 }
+
+int LatinLetterAt(SDL_Scancode scancode, uint16_t modifiers) {
+  // With Ctrl, Alt or AltGr a key means something else, or types a character of its own.
+  if (scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z ||
+      (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) != 0)
+    return 0;
+  const bool capital = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
+  return (capital ? 'A' : 'a') + (scancode - SDL_SCANCODE_A);
+}
