@@ -162,21 +162,26 @@ void CloseOutputFolder(OutputFolder& folder) {
   folder = OutputFolder{};
 }
 
-std::string OutputNameObstacle(const OutputFolder& folder, const std::string& name) {
-  if (static_cast<long>(name.size()) > folder.longestName)
-    return "it is longer than the " + std::to_string(folder.longestName) +
-           " bytes that the folder's file system takes";
+// Why what stands under the name in the folder must not be replaced, or "" when nothing does.
+static std::string StandingObstacle(int folder, const std::string& name) {
   struct stat status;
-  if (fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? "" : Reason(errno);
   if (S_ISLNK(status.st_mode)) return "it is a symbolic link, which is not followed";
   if (S_ISDIR(status.st_mode)) return "it is a folder";
   if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  // The mode's word counts even where the user could override it.
+  // A mode without write permission makes it read-only, even to a user who may override that.
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-      faccessat(folder.fd, name.c_str(), W_OK, AT_EACCESS) != 0)
+      faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
     return "it is read-only";
   return "";
+}
+
+std::string OutputNameObstacle(const OutputFolder& folder, const std::string& name) {
+  if (static_cast<long>(name.size()) > folder.longestName)
+    return "it is longer than the " + std::to_string(folder.longestName) +
+           " bytes that the folder's file system takes";
+  return StandingObstacle(folder.fd, name);
 }
 
 bool SameOutputFile(const OutputFolder& a, const std::string& nameA, const OutputFolder& b,
@@ -230,10 +235,8 @@ bool CommitOutputFile(OutputFile& file, std::string& why) {
   }
   // What stands under the name now, at the last moment: a link put there meanwhile is not
   // replaced.
-  OutputFolder folder;
-  folder.fd = file.folder;
-  folder.longestName = 1L << 30;
-  why = OutputNameObstacle(folder, file.name);
+  const int folder = file.folder;
+  why = StandingObstacle(folder, file.name);
   if (!why.empty()) {
     DiscardOutputFile(file);
     return false;
@@ -248,7 +251,7 @@ bool CommitOutputFile(OutputFile& file, std::string& why) {
   }
   DiscardOutputFile(file);
   ReleaseStopSignals(held);
-  if (placed) fsync(folder.fd);  // the new name itself survives a power cut
+  if (placed) fsync(folder);  // the new name itself survives a power cut
   return placed;
 }
 

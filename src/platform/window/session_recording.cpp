@@ -84,8 +84,6 @@ constexpr size_t longestText = maxScriptLineLength - std::char_traits<char>::len
 
 // ---- The session's files -------------------------------------------------------------------
 
-static void WriteLine(const std::string& line);
-
 bool StartSessionFiles(const std::string& recordPath, const std::string& playPath,
                        const std::string& dumpPath, std::string& error) {
   SessionFiles files;
@@ -150,9 +148,13 @@ bool StartRecording(const std::string& path, std::string& error) {
   started.path = path;
   std::string name;
   if (!OpenOutputPath(path, started.folder, name, error)) return false;
+  const std::string header =
+      "# A session of TALVORIN, recorded in the window: talvorin-replay plays it.\n";
   std::string why;
-  if (!CreateOutputFile(started.folder, name, true, started.file, why)) {
+  if (!CreateOutputFile(started.folder, name, true, started.file, why) ||
+      !WriteOutputFile(started.file, header.data(), header.size(), why)) {
     error = "cannot write " + MessageExcerpt(path, 4096) + ": " + why;
+    DiscardOutputFile(started.file);
     CloseOutputFolder(started.folder);
     return false;
   }
@@ -162,8 +164,7 @@ bool StartRecording(const std::string& path, std::string& error) {
   recorder.on = true;
   session.failed = false;
   session.note.clear();
-  WriteLine("# A session of TALVORIN, recorded in the window: talvorin-replay plays it.");
-  return recorder.on;
+  return true;
 }
 
 bool Recording() { return recorder.on; }

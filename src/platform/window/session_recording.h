@@ -24,8 +24,8 @@ std::string TakeSessionNote();
 // ---- Recording ---------------------------------------------------------------------------
 // While recording, the backend hands its input here instead of to the program; the polls
 // give it to the program in the order and at the kinds of poll that the replay keeps to,
-// and each step is written as it happens, into a file that takes the recording's name only
-// when the session has ended and all of it is written. A write that fails ends the
+// and each step is written as it happens, into a file beside the recording's name that takes
+// it only when the session has ended and all of it is written. A write that fails ends the
 // recording, says so, and leaves the file of that name as it was: a recording cut short
 // never looks whole.
 
