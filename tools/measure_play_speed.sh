@@ -27,28 +27,28 @@ xvfbPid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 
-# About 13 s at speed 1: the options screen that comes once, waits at the main menu (idle
-# polls of 85 us), a wait at a key read (polls of a refresh), a run of 300 frames, and Quit.
+# About 13.4 s at speed 1: the options screen that comes once, waits at the main menu (idle
+# polls of 85 us), a wait at a key read (polls of a refresh), a run of 200 frames, and Quit.
 cat >"$work/session.txt" <<'SCRIPT'
-idle 20000
+idle 12800
 key O
-idle 20000
+idle 12800
 key Enter
-idle 20000
+idle 12800
 key Enter
-idle 20000
+idle 12800
 key S
-idle 20000
+idle 12800
 key Enter
-idle 300
+idle 200
 key Esc
-idle 20000
+idle 12800
 key M
-idle 20000
+idle 12800
 key H
 idle 60
 key Enter
-idle 20000
+idle 12800
 key Q
 SCRIPT
 
