@@ -170,9 +170,93 @@ inline void PlainHalfStep() {
   }
 }
 
+// Velocity Verlet and the classic Runge-Kutta method as plain loops over the forces above,
+// each product and sum in the order the steps take them.
+inline void PlainVerletStep() {
+  const int N = model.N;
+  const double m = model.m;
+  const double dt = model.dt;
+  const double half = dt / 2.0;
+  const double halfDtSquared = half * dt;
+  double* x = model.x;
+  double* y = model.y;
+  double* vx = model.vx;
+  double* vy = model.vy;
+  double fx[pointCapacity];
+  double fy[pointCapacity];
+  double ax[pointCapacity];
+  double ay[pointCapacity];
+  SpringForces(x, y, fx, fy);
+  for (int i = 1; i <= N; ++i) {
+    ax[i] = fx[i] / m;
+    ay[i] = fy[i] / m;
+    x[i] = x[i] + vx[i] * dt + ax[i] * halfDtSquared;
+    y[i] = y[i] + vy[i] * dt + ay[i] * halfDtSquared;
+  }
+  SpringForces(x, y, fx, fy);
+  for (int i = 1; i <= N; ++i) {
+    vx[i] = vx[i] + (ax[i] + fx[i] / m) * half;
+    vy[i] = vy[i] + (ay[i] + fy[i] / m) * half;
+  }
+}
+
+inline void PlainRungeKuttaStep() {
+  const int N = model.N;
+  const double m = model.m;
+  const double dt = model.dt;
+  const double half = dt / 2.0;
+  const double sixth = dt / 6.0;
+  double* x = model.x;
+  double* y = model.y;
+  double* vx = model.vx;
+  double* vy = model.vy;
+  // Stages 2 to 4: their places, velocities and accelerations; stage 1 is the start.
+  double sx[5][pointCapacity], sy[5][pointCapacity];
+  double svx[5][pointCapacity], svy[5][pointCapacity];
+  double sax[5][pointCapacity], say[5][pointCapacity];
+  for (int s = 1; s <= 4; ++s) {
+    sx[s][0] = x[0];
+    sy[s][0] = y[0];
+    sx[s][N + 1] = x[N + 1];
+    sy[s][N + 1] = y[N + 1];
+  }
+  for (int i = 1; i <= N; ++i) {
+    sx[1][i] = x[i];
+    sy[1][i] = y[i];
+    svx[1][i] = vx[i];
+    svy[1][i] = vy[i];
+  }
+  const double ahead[5] = {0, half, half, dt, 0};
+  for (int s = 1; s <= 4; ++s) {
+    double fx[pointCapacity];
+    double fy[pointCapacity];
+    SpringForces(sx[s], sy[s], fx, fy);
+    for (int i = 1; i <= N; ++i) {
+      sax[s][i] = fx[i] / m;
+      say[s][i] = fy[i] / m;
+      if (s == 4) continue;
+      sx[s + 1][i] = x[i] + svx[s][i] * ahead[s];
+      sy[s + 1][i] = y[i] + svy[s][i] * ahead[s];
+      svx[s + 1][i] = vx[i] + sax[s][i] * ahead[s];
+      svy[s + 1][i] = vy[i] + say[s][i] * ahead[s];
+    }
+  }
+  for (int i = 1; i <= N; ++i) {
+    x[i] = x[i] + (svx[1][i] + 2 * svx[2][i] + 2 * svx[3][i] + svx[4][i]) * sixth;
+    y[i] = y[i] + (svy[1][i] + 2 * svy[2][i] + 2 * svy[3][i] + svy[4][i]) * sixth;
+    vx[i] = vx[i] + (sax[1][i] + 2 * sax[2][i] + 2 * sax[3][i] + sax[4][i]) * sixth;
+    vy[i] = vy[i] + (say[1][i] + 2 * say[2][i] + 2 * say[3][i] + say[4][i]) * sixth;
+  }
+}
+
 inline void PlainStep() {
-  if (model.method == 1) PlainEulerStep();
-  if (model.method == 2) PlainHalfStep();
+  switch (model.method) {
+    case 1: PlainEulerStep(); break;
+    case 2: PlainHalfStep(); break;
+    case 3: PlainVerletStep(); break;
+    case 4: PlainRungeKuttaStep(); break;
+    default: break;
+  }
 }
 
 }  // namespace reference

@@ -155,27 +155,34 @@ TEST_F(Cartoon, FiftyMassesGiveFiftyOneSpringsAndFiftyOneDiscsTheLastOnTheRightE
   EXPECT_EQ(sx, viewports[5].right);
 }
 
-TEST_F(Cartoon, OnlyTheTimeGraphsPickOutTheirTracedMovingMassesInYellow) {
+TEST_F(Cartoon, OnlyTheTimeGraphsAndPhasePlotsPickOutTheirTracedMovingMassesInYellow) {
   struct {
     const char* name;
     int graphType;
     int atom1;
     int atom2;
     int yellowDiscs;
+    int type2 = 2;
   } cases[] = {
       {"energy display", 1, 2, 10, 0},
       {"time graphs", 2, 2, 10, 2},
       {"one traced mass twice", 2, 7, 7, 1},
-      {"another graph type", 3, 2, 10, 0},
+      {"phase plots", 3, 2, 10, 2},
+      {"normal modes", 4, 2, 10, 0},
+      {"another graph type", 5, 2, 10, 0},
       // The right end is recorded by a graph but stays red, and so do indices off the string.
       {"right end", 2, 21, 0, 0},
       {"off the string", 2, -1, 60, 0},
+      // The total energy and its drift trace no mass.
+      {"energy traced", 2, 2, 10, 1, 5},
+      {"drift traced", 3, 2, 10, 1, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start(20, c.graphType);
     model.atom1 = static_cast<int16_t>(c.atom1);
     model.atom2 = static_cast<int16_t>(c.atom2);
+    model.type2 = static_cast<int16_t>(c.type2);
     Draw();
     int yellowCentres = 0;
     for (int i = 1; i <= model.N + 1; ++i) {

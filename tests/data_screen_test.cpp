@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 
@@ -98,7 +99,10 @@ TEST_F(DataScreen, AcceptedValuesAreStoredAsTheyAreRead) {
       {"F1 accepts", "text 8 \nkey F1\n", 8, 0.02, 1.2, 1},
       {"PgDn accepts", "text 8 \nkey PgDn\n", 8, 0.02, 1.2, 1},
       {"End accepts", "key Tab\nkey End\n", 20, 0.02, 1.2, 1},
-      {"a large time step", "key Tab\ntext 1e3  \nkey Enter\n", 20, 1000, 1.2, 1},
+      // Far past Euler's stability limit: kept, and said until a key.
+      {"a large time step", "key Tab\ntext 1e3  \nkey Enter\nkey x\n", 20, 1000, 1.2, 1},
+      {"dt with a decimal comma", "key Tab\ntext 0,05 \nkey Enter\n", 20, 0.05, 1.2, 1},
+      {"k with a decimal comma", "key Tab 3\ntext 2,5 \nkey Enter\n", 20, 0.02, 2.5, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,6 +196,12 @@ TEST_F(DataScreen, ValuesTheModelCannotTakeAreRefusedAndTheScreenShownAgain) {
        " INPUT SCREEN ERROR: Number out of range in field  5 ", 5, "1e400"},
       {"dt 1e304", "key Tab\ntext 1e304\n", 1, "The time step dt is too large for the display", 2,
        "1e304"},
+      // No time step: nothing would move and the time axes would lose their labels.
+      {"dt of 0", "key Tab\ntext 0    \n", 1, "The time step dt must not be 0", 2, "0    "},
+      {"dt of -0", "key Tab\ntext -0.0 \n", 1, "The time step dt must not be 0", 2, "-0.0 "},
+      {"dt of 0 with a comma", "key Tab\ntext 0,00 \n", 1, "The time step dt must not be 0", 2,
+       "0,00 "},
+      {"letters in dt", "key Tab\ntext x\n", 2, "The time step dt must not be 0", 2, "x.02 "},
       // Several bad values: each reported in the order of reading, the first one staying in
       // view, so that the user fixes them in that order.
       {"mass and N", "text 0  \nkey Tab\ntext 0   \n", 2, "The mass m must be positive", 3,
@@ -243,6 +253,32 @@ TEST_F(DataScreen, ARefusedValueCorrectedOnTheScreenShownAgainIsAccepted) {
   EXPECT_EQ(model.m, 0.5);
   EXPECT_DOUBLE_EQ(model.l, 2.0);
   EXPECT_EQ(messageLine.text, "");
+}
+
+// omega_max of 20 masses of 0.2 kg on springs of 1.2 N/m is 4.885 rad/s, so that Euler's
+// limit of 2 lies between a dt of 0.409 and one of 0.410: the first is accepted as always, the
+// second is said on the message line until a key, and kept.
+TEST_F(DataScreen, ATimeStepAtOrPastTheStabilityLimitIsSaidAndKept) {
+  struct {
+    const char* dt;
+    const char* message;  // on the message line after the Enter
+  } cases[] = {
+      {"0.409", ""},
+      {"0.410", "Unstable: omega_max*dt = 2.003 is at or past Euler's limit 2.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt);
+    SetUp();
+    const bool said = c.message[0] != '\0';
+    EXPECT_EQ(Show(std::string("key Tab\ntext ") + c.dt + "\nkey Enter\ndump after.json\n" +
+                   (said ? "key x\n" : "")),
+              0);
+    EXPECT_EQ(DumpField("after.json", "message"), said ? std::string("\"") + c.message + "\""
+                                                       : std::string("<missing>"));
+    EXPECT_EQ(model.dt, std::strtod(c.dt, nullptr));
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
 }
 
 }  // namespace

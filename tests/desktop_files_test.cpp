@@ -25,6 +25,7 @@
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
 #include "platform/png_image.h"
+#include "platform/script/script_player.h"
 #include "platform/window/screen_note.h"
 #include "platform/window/screen_saving.h"
 #include "platform/window/session_recording.h"

@@ -10,6 +10,7 @@
 
 #include "app/run_animation.h"
 #include "app/run_start.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "test_support.h"
 
@@ -72,21 +73,30 @@ TEST(FrameAllocations, TheCounterSeesAnAllocation) {
   EXPECT_EQ(values.size(), 100u);
 }
 
-// Both panels, a few masses and the most, both methods, with the traced masses shown.
+// Every panel, a few masses and the most, every method, with the traced masses shown; the
+// energy and its drift traced; the status line and the exact string shown.
 TEST(FrameAllocations, FramesOfARunTakeNoHeapMemory) {
   struct Case {
     int16_t N, graphType, method;
+    int16_t type1 = 2, type2 = 2;
+    bool extras = false;
   };
-  const Case cases[] = {{50, 1, 1}, {50, 2, 2}, {3, 1, 2}, {3, 2, 1}};
+  const Case cases[] = {{50, 1, 1},       {50, 2, 2},       {3, 1, 2},
+                        {3, 2, 1},        {50, 3, 3},       {50, 4, 4},
+                        {20, 2, 1, 5, 6}, {50, 2, 4, 2, 4, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "N " << c.N << " graph type " << c.graphType << " method "
-                                    << c.method);
+                                    << c.method << " types " << c.type1 << ", " << c.type2
+                                    << " extras " << c.extras);
     StartReplayToolkit();
     StartUpValues();
     model.N = c.N;
     model.graphType = c.graphType;
     model.method = c.method;
+    model.type1 = c.type1;
+    model.type2 = c.type2;
     model.atom2 = std::min<int16_t>(model.atom2, c.N);
+    runExtras = {c.extras, c.extras};
     StartRunDisplay();
     allocations = 0;
     counting = true;
@@ -96,6 +106,7 @@ TEST(FrameAllocations, FramesOfARunTakeNoHeapMemory) {
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(model.time, 0.0);
   }
+  runExtras = {};
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/mode_table.h"
+#include "app/string_model.h"
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
 #include "platform/png_image.h"
@@ -90,7 +92,9 @@ TEST_F(HelpScreens, TheStartUpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
 }
 
 TEST_F(HelpScreens, TheMenuHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
-  ExpectLabelsInTheirRows(menuHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0);
+  // Extras takes the blank row above the pointer to the run menu's help.
+  ExpectLabelsInTheirRows(menuHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+                          0);
   EXPECT_EQ(menuHelpScreen[1].text,
             "  The menu selections on the main menu have the following meanings:");
   EXPECT_EQ(menuHelpScreen[5].text,
@@ -99,6 +103,12 @@ TEST_F(HelpScreens, TheMenuHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
             "  OPTIONS: Available ony when the graphs or phase plot are displayed.");
   EXPECT_EQ(menuHelpScreen[12].text,
             "  QUIT:  Ends the program and returns to DOS or to Zarvo.   ");
+  // The sixth item, below the five the menu always had.
+  EXPECT_EQ(menuHelpScreen[13].text,
+            "  EXTRAS: A pluck or a pulse to start, damping, a driven end, and sound.");
+  // Below the lines it has always had, where the run menu's help tells more.
+  EXPECT_EQ(menuHelpScreen[14].text,
+            "  During a run, the run menu's Help tells of the four methods, the phase");
 }
 
 TEST_F(HelpScreens, TheFirstChoiceIsMadeOverTheStartUpScreen) {
@@ -142,18 +152,26 @@ TEST_F(HelpScreens, TheMenuHelpScreenAsAPersonSeesIt) {
   ExpectScreenMatchesReference("menu_help_screen");
 }
 
-TEST_F(HelpScreens, TheRunHelpScreenHoldsOneLabelForEachLineThatIsNotEmpty) {
+TEST_F(HelpScreens, TheRunHelpScreensHoldOneLabelForEachLineThatIsNotEmpty) {
   ExpectLabelsInTheirRows(runHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16}, 0);
+  ExpectLabelsInTheirRows(runMethodsHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15}, 0);
+  ExpectLabelsInTheirRows(runDisplaysHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16},
+                          0);
+  ExpectLabelsInTheirRows(runExtrasHelpScreen, {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}, 0);
   // Every label ends inside the 80 columns of the text grid.
-  for (int i = 1; i <= runHelpScreen[0].row; ++i)
-    EXPECT_LE(runHelpScreen[i].col + static_cast<int>(runHelpScreen[i].text.size()) - 1, 80) << i;
-  EXPECT_EQ(runHelpScreen[13].text,
+  for (const InputScreen* screen :
+       {&runHelpScreen, &runMethodsHelpScreen, &runDisplaysHelpScreen, &runExtrasHelpScreen})
+    for (int i = 1; i <= (*screen)[0].row; ++i)
+      EXPECT_LE((*screen)[i].col + static_cast<int>((*screen)[i].text.size()) - 1, 80) << i;
+  EXPECT_EQ(runHelpScreen[12].text,
             "  The x graph shows each mass's displacement from its rest position.");
+  EXPECT_EQ(runHelpScreen[13].text,
+            "  PgDn: the methods and the displays.   M: the table of the string's modes.");
 }
 
-TEST_F(HelpScreens, TheRunHelpScreenWaitsForAnyKeyThenShowsTheScreenAsItWas) {
+TEST_F(HelpScreens, TheRunHelpScreenWaitsForAKeyThenShowsTheScreenAsItWas) {
   // Extended keys included: nothing of the key is left for the run menu that follows.
-  for (const char* key : {"Enter", "Esc", "x", "F1", "PgDn", "Up", "Home", "End", "Del", "Right"}) {
+  for (const char* key : {"Enter", "Esc", "x", "F1", "Up", "Home", "End", "Del", "Right"}) {
     SCOPED_TRACE(key);
     SetUp();
     // Something to come back to, the band already blank as the run menu leaves it.
@@ -183,6 +201,49 @@ TEST_F(HelpScreens, TheRunHelpScreenAsAPersonSeesIt) {
   DrawInputScreen(runHelpScreen);
   EXPECT_EQ(SnapRows(outputDir / "waiting.png", 0, 349), WholeScreen());
   ExpectScreenMatchesReference("run_help_screen");
+}
+
+// PgDn and PgUp turn the run menu's help from page to page and stay at either end; M shows the
+// table of the modes, and the key after it leaves, nothing of either reaching the menu.
+TEST_F(HelpScreens, PgDnAndPgUpTurnTheRunHelpsPagesAndMShowsTheTableOfTheModes) {
+  model = {};
+  SetDefaults();
+  DeriveSpacing();
+  model.harmonic = 3;
+  StartingShape();
+  Load("snap p1.png\nkey PgUp\nsnap p1again.png\nkey PgDn\nsnap p2.png\nkey PgDn\n"
+       "snap p3.png\nkey PgDn\nsnap p4.png\nkey PgDn\nsnap p4again.png\nkey PgUp\n"
+       "snap p3again.png\nkey PgUp\nsnap p2again.png\nkey m\n"
+       "snap table.png\nkey Home\nkey x\n");
+  ShowRunHelp();
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(messageLine.text, "");
+  struct Shown {
+    const char* snap;
+    const InputScreen* page;  // nullptr: the table of the modes
+    const char* reference;
+  };
+  const Shown shown[] = {{"p1.png", &runHelpScreen, nullptr},
+                         {"p1again.png", &runHelpScreen, nullptr},
+                         {"p2.png", &runMethodsHelpScreen, "run_help_methods"},
+                         {"p3.png", &runDisplaysHelpScreen, "run_help_displays"},
+                         {"p4.png", &runExtrasHelpScreen, "run_help_extras"},
+                         {"p4again.png", &runExtrasHelpScreen, nullptr},
+                         {"p3again.png", &runDisplaysHelpScreen, nullptr},
+                         {"p2again.png", &runMethodsHelpScreen, nullptr},
+                         {"table.png", nullptr, "mode_table"}};
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.snap);
+    if (s.page == nullptr) {
+      DrawModeTable();
+    } else {
+      ClearScreen();
+      PutMessage("Press <Enter> to return to the menu.");
+      DrawInputScreen(*s.page);
+    }
+    EXPECT_EQ(SnapRows(outputDir / s.snap, 0, 349), WholeScreen());
+    if (s.reference != nullptr) ExpectScreenMatchesReference(s.reference);
+  }
 }
 
 }  // namespace

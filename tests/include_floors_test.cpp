@@ -1,6 +1,6 @@
 // Includes go only downward: platform, graphics, toolkit, app. Beneath the platform's shared
-// core each backend keeps to its own folder, the window and the replay sharing the script
-// language, and each program's main includes its own backend. Every file of src/ is read.
+// core each backend keeps to its own folder, all three sharing the script language, and each
+// program's main includes its own backend. Every file of src/ is read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@ const std::map<std::string, std::set<std::string>> reachable = {
     {"platform/script", {"platform", "platform/script"}},
     {"platform/window", {"platform", "platform/script", "platform/window"}},
     {"platform/replay", {"platform", "platform/script", "platform/replay"}},
-    {"platform/web", {"platform", "platform/web"}},
+    {"platform/web", {"platform", "platform/script", "platform/web"}},
     {"graphics", {"platform", "graphics"}},
     {"toolkit", {"platform", "graphics", "toolkit"}},
     {"app", {"platform", "graphics", "toolkit", "app"}},
@@ -76,8 +76,11 @@ TEST(IncludeFloors, TheCheckFindsEachWayUp) {
       {"platform/window/window_backend.cpp",
        "#include \"platform/script/replay_script.h\"\n#include \"platform/replay/replay.h\"\n",
        {"line 2: platform/replay/replay.h"}},
-      {"platform/web/web_backend.cpp", "#include \"platform/script/replay_script.h\"\n",
-       {"line 1: platform/script/replay_script.h"}},
+      {"platform/web/web_backend.cpp",
+       "#include \"platform/script/replay_script.h\"\n#include \"platform/window/window.h\"\n",
+       {"line 2: platform/window/window.h"}},
+      {"app/main_web.cpp", "#include \"platform/script/script_player.h\"\n",
+       {"line 1: platform/script/script_player.h"}},
       {"app/main_window.cpp", "#include \"platform/window/window.h\"\n", {}},
       {"app/main_replay.cpp", "#include \"platform/window/window.h\"\n",
        {"line 1: platform/window/window.h"}},

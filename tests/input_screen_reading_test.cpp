@@ -47,7 +47,6 @@ TEST_F(InputScreenReading, FieldValueReadsNumbersAndReportsTheRest) {
       {NumberField, "inf", 0, true},
       {NumberField, "nan", 0, true},
       {NumberField, "1e-400", 0, false},  // too small for a real: 0
-      {NumberField, "1,5", 0, true},
       {TextField, "12", 12, true},
       {TextField, "ab", 0, true},
       {OptionButton, "T", 0, true},
@@ -67,6 +66,34 @@ TEST_F(InputScreenReading, FieldValueReadsNumbersAndReportsTheRest) {
     EXPECT_EQ(BeepsSounded() - beeps, c.reported ? 1 : 0) << what;
     EXPECT_EQ(screen[3].text, c.text) << what;
     EXPECT_EQ(reading, c.reported ? FieldReading::notNumber : FieldReading::number) << what;
+  }
+}
+
+// Typed as many teachers write a decimal number; a comma is never a separator of thousands.
+TEST_F(InputScreenReading, ADecimalCommaIsReadAsTheDecimalPoint) {
+  struct {
+    const char* text;
+    double value;
+    bool reported;
+  } cases[] = {
+      {"0,05", 0.05, false}, {"1,5", 1.5, false},    {",5", 0.5, false},
+      {"5,", 5, false},      {"- 2,5", -2.5, false}, {"1,5e3", 1500, false},
+      {"1 000,5", 1000.5, false}, {"1,000", 1, false},
+      {",", 0, true},        {"1,2,3", 0, true},     {"1.5,2", 0, true},
+      {"1,5,", 0, true},
+  };
+  for (const auto& c : cases) {
+    InputScreen screen;
+    screen[0].row = 2;
+    screen[2] = ScreenItem{1, 1, NumberField, c.text};
+    messageLine.text.clear();
+    int beeps = BeepsSounded();
+    FieldReading reading;
+    EXPECT_DOUBLE_EQ(FieldValue(screen, 2, reading), c.value) << c.text;
+    EXPECT_EQ(reading, c.reported ? FieldReading::notNumber : FieldReading::number) << c.text;
+    EXPECT_EQ(messageLine.text, c.reported ? reportText + " 2 " : "") << c.text;
+    EXPECT_EQ(BeepsSounded() - beeps, c.reported ? 1 : 0) << c.text;
+    EXPECT_EQ(screen[2].text, c.text) << "the field keeps what was typed";
   }
 }
 

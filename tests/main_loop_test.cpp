@@ -96,8 +96,9 @@ TEST(MainLoop, StatesAndTransitions) {
       // The run menu's "Help" shows its help screen until any key; the run menu follows.
       {"run_help", intoRun + "key h\ndump state.json\n",
        "\"Press <Enter> to return to the menu.\"", 2, 5, 4 * frame, 5},
-      {"run_help_left", intoRun + "key h\nkey PgDn\ndump state.json\n", "\"\"", 2, 5, 4 * frame,
-       5},
+      // PgDn turns its page; another key leaves it.
+      {"run_help_left", intoRun + "key h\nkey PgDn\nkey Enter\ndump state.json\n", "\"\"", 2, 5,
+       4 * frame, 5},
       // "Set data" on the main menu: the data screen, then a run at once; the dump comes at
       // the second frame's key test. Accepting the data screen takes its time step, 0.02.
       {"main_set_data", "key s\nkey Enter\nkey Enter\nidle 1\ndump state.json\nkey Esc\n",
@@ -136,7 +137,8 @@ TEST(MainLoop, TheMainMenuIsChosenByLetterByArrowsAndEnterAndByAClick) {
   } cases[] = {
       {"letter", "key h\n", "key g\n"},
       {"arrows", "key Right 3\nkey Enter\n", "key Up 2\nkey Enter\n"},
-      {"arrows_round", "key Left 2\nkey Enter\n", "key Down 3\nkey Enter\n"},
+      // Round past "Extras", the sixth item.
+      {"arrows_round", "key Left 3\nkey Enter\n", "key Down 4\nkey Enter\n"},
       {"click", "click 310 12\n", "click 130 12\n"},
   };
   for (const auto& c : cases) {
@@ -178,13 +180,17 @@ TEST(MainLoop, AKeyThatEndsAWaitIsTakenWholeAndNothingOfItReachesTheMenu) {
   for (const auto& w : waits) {
     for (const char* key : keys) {
       SCOPED_TRACE(std::string(w.name) + ", " + key);
+      // On the run menu's help PgDn and PgUp turn its pages and leave it waiting.
+      const bool turnsAPage = std::string(w.name) == "run_help" &&
+                              (std::string(key) == "PgDn" || std::string(key) == "PgUp");
       Session s = RunSession(std::string("whole_key_") + w.name + "_" + key,
                              std::string(w.before) + "key " + key + "\ndump state.json\n");
       EXPECT_EQ(s.exitCode, 0);
       EXPECT_NE(s.errors.find("script ended"), std::string::npos) << s.errors;
       ASSERT_NE(s.dump, "");
       EXPECT_EQ(JsonField(s.dump, w.field), std::to_string(w.choice));
-      EXPECT_EQ(JsonField(s.dump, "message"), "\"\"");
+      EXPECT_EQ(JsonField(s.dump, "message"),
+                turnsAPage ? "\"Press <Enter> to return to the menu.\"" : "\"\"");
     }
   }
 }
@@ -208,8 +214,14 @@ TEST(MainLoop, ABlowUpIsSaidAndGoRunsNothingOnUntilTheDataAreSetAgain) {
   EXPECT_EQ(JsonField(stopped, "method"), "2");
   EXPECT_EQ(Real(stopped, "dt"), 0.3);
   EXPECT_GT(Real(stopped, "time"), 0);
-  // The last finite state: every position a number.
-  EXPECT_EQ(stopped.find("null"), std::string::npos);
+  // The last finite state: every position and velocity a number (its energy may well be too
+  // large for one).
+  for (const char* name : {"\"x\": [", "\"y\": [", "\"vx\": [", "\"vy\": ["}) {
+    const size_t from = stopped.find(name);
+    ASSERT_NE(from, std::string::npos) << name;
+    EXPECT_EQ(stopped.substr(from, stopped.find(']', from) - from).find("null"), std::string::npos)
+        << name;
+  }
   EXPECT_EQ(JsonField(go, "overflowed"), "true");
   EXPECT_EQ(JsonField(go, "message"), said);
   EXPECT_EQ(JsonField(go, "runChoice"), "1");

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/string_model.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/numbers.h"
+#include "toolkit/input_screen_drawing.h"
+#include "test_support.h"
 #include "toolkit/input_screen_reading.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
@@ -52,7 +58,7 @@ class OptionsScreen : public DataEntryScreenTest {
 };
 
 TEST_F(OptionsScreen, TheFieldsLieWhereTheDefinitionPutsThem) {
-  ASSERT_EQ(optionsScreen[0].row, 26);  // 7 fields, 19 labels
+  ASSERT_EQ(optionsScreen[0].row, 34);  // 7 fields, 27 labels
   // The fields, each initial content as wide as its field.
   ExpectItems(optionsScreen, {
                                  {1, NumberField, 5, 42, "1"},
@@ -63,19 +69,25 @@ TEST_F(OptionsScreen, TheFieldsLieWhereTheDefinitionPutsThem) {
                                  {6, NumberField, 12, 47, "2"},
                                  {7, NumberField, 16, 29, "10  "},
                              });
-  // The pieces around the values, and the label without a closing quote.
-  ExpectItems(
-      optionsScreen,
-      {
-          {12, Label, 5, 6, "Enter the code for the one you want"},
-          {14, Label, 8, 2,
-           "   Select 1. Energy graph                                 1:  x vs. time"},
-          {16, Label, 10, 5, "Enter the code for the one you want"},
-          {17, Label, 10, 44, "                3: vx vs. time"},
-          {22, Label, 12, 42, "Type"},
-          {25, Label, 16, 14, "Display every "},
-          {26, Label, 16, 35, "steps"},
-      });
+  // The pieces around the values, the label without a closing quote, and the choices written
+  // beside the first ones: the types in the column of theirs.
+  ExpectItems(optionsScreen, {
+                                 {11, Label, 3, 33, "3.  Verlet"},
+                                 {13, Label, 4, 33, "4.  Runge-Kutta"},
+                                 {14, Label, 5, 6, "Enter the code for the one you want"},
+                                 {16, Label, 8, 2, "   Select 1. Energy graph"},
+                                 {17, Label, 8, 36, "3. Phase plots"},
+                                 {18, Label, 8, 60, "1:  x vs. time"},
+                                 {20, Label, 9, 36, "4. Normal modes"},
+                                 {21, Label, 9, 60, "2:  y vs. time"},
+                                 {22, Label, 10, 5, "Enter the code for the one you want"},
+                                 {23, Label, 10, 44, "                3: vx vs. time"},
+                                 {28, Label, 12, 42, "Type"},
+                                 {29, Label, 12, 60, "5:  E vs. time"},
+                                 {30, Label, 13, 60, "6: E/E0-1 vs. time"},
+                                 {33, Label, 16, 14, "Display every "},
+                                 {34, Label, 16, 35, "steps"},
+                             });
 }
 
 TEST_F(OptionsScreen, TheValueFieldsStartFromTheOptionsInForceWhenBuilt) {
@@ -87,7 +99,7 @@ TEST_F(OptionsScreen, TheValueFieldsStartFromTheOptionsInForceWhenBuilt) {
   EXPECT_EQ(optionsScreen[2].text, "1");
   EXPECT_EQ(optionsScreen[7].text, "5  ");
   EXPECT_EQ(optionsScreen[7].col, 29);
-  EXPECT_EQ(optionsScreen[26].col, 34);  // "steps" moves with the narrower field
+  EXPECT_EQ(optionsScreen[34].col, 34);  // "steps" moves with the narrower field
 }
 
 TEST_F(OptionsScreen, AcceptingUnchangedStoresTheDefaults) {
@@ -161,6 +173,8 @@ TEST_F(OptionsScreen, EscStoresNothingAndTheTypedTextsStayForTheNextVisit) {
 }
 
 TEST_F(OptionsScreen, TypesTheRunDisplayCannotShowAreRefusedAndTheScreenShownAgain) {
+  const char* const first = "The first Type must be 1, 2, 3, 4, 5 or 6";
+  const char* const second = "The second Type must be 1, 2, 3, 4, 5 or 6";
   struct {
     const char* what;
     const char* keys;  // before the first Enter
@@ -169,16 +183,13 @@ TEST_F(OptionsScreen, TypesTheRunDisplayCannotShowAreRefusedAndTheScreenShownAga
     int field;
     const char* typed;
   } cases[] = {
-      {"first type 5", "key Tab 2\ntext 5\n", 1, "The first Type must be 1, 2, 3 or 4", 4, "5"},
-      {"first type 0", "key Tab 2\ntext 0\n", 1, "The first Type must be 1, 2, 3 or 4", 4, "0"},
-      {"blank first type", "key Tab 2\ntext  \n", 2, "The first Type must be 1, 2, 3 or 4", 4,
-       " "},
-      {"letter in the second type", "key Tab 4\ntext y\n", 2,
-       "The second Type must be 1, 2, 3 or 4", 6, "y"},
-      {"second type 9", "key Tab 4\ntext 9\n", 1, "The second Type must be 1, 2, 3 or 4", 6, "9"},
+      {"first type 7", "key Tab 2\ntext 7\n", 1, first, 4, "7"},
+      {"first type 0", "key Tab 2\ntext 0\n", 1, first, 4, "0"},
+      {"blank first type", "key Tab 2\ntext  \n", 2, first, 4, " "},
+      {"letter in the second type", "key Tab 4\ntext y\n", 2, second, 6, "y"},
+      {"second type 9", "key Tab 4\ntext 9\n", 1, second, 6, "9"},
       // Each bad value in the order of reading, the first one staying in view.
-      {"both types", "key Tab 2\ntext 7\nkey Tab\ntext 8\n", 2,
-       "The first Type must be 1, 2, 3 or 4", 4, "7"},
+      {"both types", "key Tab 2\ntext 7\nkey Tab\ntext 8\n", 2, first, 4, "7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,20 +216,21 @@ TEST_F(OptionsScreen, CodesAndRatesTheRunCannotUseAreRefusedLikeTheTypes) {
     int field;
     const char* typed;
   } cases[] = {
-      {"method 3", "text 3\n", 1, "The method must be 1 or 2", 1, "3"},
-      {"method 0", "text 0\n", 1, "The method must be 1 or 2", 1, "0"},
-      {"letter in the method", "text x\n", 2, "The method must be 1 or 2", 1, "x"},
-      {"graph type 3", "key Tab\ntext 3\n", 1, "The graph type must be 1 or 2", 2, "3"},
-      {"graph type 0", "key Tab\ntext 0\n", 1, "The graph type must be 1 or 2", 2, "0"},
+      {"method 5", "text 5\n", 1, "The method must be 1, 2, 3 or 4", 1, "5"},
+      {"method 0", "text 0\n", 1, "The method must be 1, 2, 3 or 4", 1, "0"},
+      {"letter in the method", "text x\n", 2, "The method must be 1, 2, 3 or 4", 1, "x"},
+      {"graph type 5", "key Tab\ntext 5\n", 1, "The graph type must be 1, 2, 3 or 4", 2, "5"},
+      {"graph type 0", "key Tab\ntext 0\n", 1, "The graph type must be 1, 2, 3 or 4", 2, "0"},
       {"display rate 0", "key Up\ntext 0   \n", 1, "Display every must be at least 1", 7, "0   "},
       {"negative display rate", "key Up\ntext -3  \n", 1, "Display every must be at least 1", 7,
        "-3  "},
       {"below the 16-bit range", "key Up\ntext -9e9\n", 1, "Display every must be at least 1",
        7, "-9e9"},
       // The first refused value stays in view.
-      {"method and graph type", "text 3\ntext 3\n", 2, "The method must be 1 or 2", 2, "3"},
+      {"method and graph type", "text 5\ntext 5\n", 2, "The method must be 1, 2, 3 or 4", 2,
+       "5"},
       {"graph type and display rate", "key Tab\ntext 5\nkey Tab 4\ntext 0   \n", 2,
-       "The graph type must be 1 or 2", 7, "0   "},
+       "The graph type must be 1, 2, 3 or 4", 7, "0   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,11 +245,127 @@ TEST_F(OptionsScreen, CodesAndRatesTheRunCannotUseAreRefusedLikeTheTypes) {
 }
 
 TEST_F(OptionsScreen, ARefusedTypeCorrectedOnTheScreenShownAgainIsAccepted) {
-  EXPECT_EQ(Show("key Tab 3\ntext 5\nkey Enter\nkey Tab 3\ntext 3\nkey Enter\n"), 1);
+  EXPECT_EQ(Show("key Tab 3\ntext 7\nkey Enter\nkey Tab 3\ntext 3\nkey Enter\n"), 1);
   Options expected = defaults;
   expected.type1 = 3;
   ExpectOptions(expected);
   EXPECT_EQ(messageLine.text, "");
+}
+
+// Every method, graph type and quantity the screen now offers is taken as typed.
+TEST_F(OptionsScreen, TheNewMethodsGraphTypesAndQuantitiesAreAccepted) {
+  struct {
+    const char* keys;
+    Options expected;
+  } cases[] = {
+      {"text 3\n", {3, 2, 2, 2, 10, 2, 10}},
+      // A field of one character, once typed, hands the cursor on to the next.
+      {"text 4\ntext 3\n", {4, 3, 2, 2, 10, 2, 10}},
+      {"key Tab\ntext 4\nkey Tab\ntext 5\nkey Tab\ntext 6\n", {1, 4, 2, 5, 10, 6, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SetUp();
+    EXPECT_EQ(Show(std::string(c.keys) + "key Enter\n"), 0);
+    ExpectOptions(c.expected);
+    TearDown();
+  }
+}
+
+// The screen as it was before methods 3 and 4, graph types 3 and 4 and types 5 and 6 were
+// written into it, drawn beside the screen as it is: every pixel that differs lies in the text
+// of one of the new choices, and each of them shows.
+TEST_F(OptionsScreen, TheNewChoicesStandInBlankSpaceAndAllElseStaysWhereItWas) {
+  const char* const formerLines[] = {
+      R"|("BRISENTA:          OPTIONS")|",
+      R"|("A.  You may vary the integration algorithm to one of the following:")|",
+      R"|("           1.  Euler")|",
+      R"|("           2.  Half Step")|",
+      R"|(    "Enter the code for the one you want"1)|",
+      "",
+      R"|("B. You may select type of graph to plot:                        TYPES")|",
+      R"|("   Select 1. Energy graph                                 1:  x vs. time)|",
+      R"|("          2. Time dependencies:                           2:  y vs. time")|",
+      R"|(   "Enter the code for the one you want"2 "                3: vx vs. time")|",
+      R"|("                                                          4: vy vs. time")|",
+      R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2)|",
+      "",
+      R"|("C.  You may vary the speed at which the graphs are plotted.")|",
+      R"|(    "Enter a positive integer(the units are arbitrary).")|",
+      R"|(            "Display every "10++ "steps")|",
+  };
+  StartReplayToolkit();
+  auto drawn = [](const InputScreen& screen) {
+    ClearScreen();
+    DefineInputPort(0, 1, 0, 0.92);
+    PutMessage("Press <ENTER> to accept data");
+    DrawInputScreen(screen);
+    return WholeScreen();
+  };
+  InputScreen former;
+  for (int i = 0; i < 16; ++i) DefinitionLines[i + 1] = formerLines[i];
+  ParseInputScreen(former, 16);
+  const std::string before = drawn(former);
+  BuildOptionsScreen();
+  const std::string after = drawn(optionsScreen);
+  // The text cells of each new label, in screen pixels.
+  struct Cells {
+    int item, left, top, right, bottom;
+  };
+  std::vector<Cells> added;
+  for (int item : {11, 13, 17, 20, 29, 30}) {
+    const ScreenItem& label = optionsScreen[item];
+    const int left = inputPortRect.left + Round((label.col - 0.6) * settings.charWidth);
+    const int top = inputPortRect.top + Round((label.row - 0.6) * settings.rowHeight);
+    added.push_back({item, left, top, left + static_cast<int>(label.text.size()) * 8 - 1, top + 7});
+  }
+  std::vector<int> lit(added.size(), 0);
+  ASSERT_EQ(before.size(), after.size());
+  int outside = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const int x = static_cast<int>(i % 641), y = static_cast<int>(i / 641);
+    bool inside = false;
+    for (size_t a = 0; a < added.size(); ++a) {
+      if (x < added[a].left || x > added[a].right || y < added[a].top || y > added[a].bottom)
+        continue;
+      inside = true;
+      ++lit[a];
+    }
+    if (!inside) ++outside;
+  }
+  EXPECT_EQ(outside, 0);
+  for (size_t a = 0; a < added.size(); ++a) EXPECT_GT(lit[a], 0) << "item " << added[a].item;
+  ExpectScreenMatchesReference("options_screen");
+}
+
+// At dt 0.45 the fastest mode of the first string, 4.885 rad/s, is past Verlet's limit of 2
+// and short of Runge-Kutta's 2.828; the half step has no limit to state. Accepting Verlet says
+// so until a key, and keeps it.
+TEST_F(OptionsScreen, AMethodWhoseLimitTheTimeStepPassesIsSaidAndKept) {
+  struct {
+    const char* method;
+    const char* message;
+  } cases[] = {
+      {"3", "Unstable: omega_max*dt = 2.198 is at or past Verlet's limit 2.000"},
+      {"4", ""},
+      {"2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    DeriveSpacing();
+    model.dt = 0.45;
+    const bool said = c.message[0] != '\0';
+    EXPECT_EQ(Show(std::string("text ") + c.method + "\nkey Enter\ndump after.json\n" +
+                   (said ? "key x\n" : "")),
+              0);
+    EXPECT_EQ(DumpField("after.json", "message"),
+              said ? std::string("\"") + c.message + "\"" : std::string("<missing>"));
+    EXPECT_EQ(model.method, std::atoi(c.method));
+    EXPECT_EQ(messageLine.text, "");
+    TearDown();
+  }
 }
 
 }  // namespace

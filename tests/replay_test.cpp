@@ -130,6 +130,12 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"key a\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse\nnomouse", "line 2: nomouse is allowed only as the first directive"},
       {"nomouse now", "line 1: nomouse takes nothing after it"},
+      {"set", "line 1: set needs a NAME and a VALUE"},
+      {"set N", "line 1: set needs a NAME and a VALUE"},
+      {"set N 5\nkey a\nset m 1", "line 3: set belongs before the script's first step"},
+      {"set N 1\x01", "line 1: set holds a character that is not printable at column 8"},
+      // The program takes the names; with no program behind the replay there is none.
+      {"nomouse\nset N 5", "line 2: this program takes no set-ups"},
       // Offending text is quoted escaped, and cut.
       {"bo\x01gus\x7f", "line 1: unknown directive 'bo\\u0001gus\\u007f'"},
       {"key a\n\xef\xbb\xbfkey b", "line 2: unknown directive '\\u00ef\\u00bb\\u00bfkey'"},
@@ -150,6 +156,25 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
 TEST_F(Replay, CommentsBlankLinesLeadingBlanksAndCarriageReturnsAreAccepted) {
   ASSERT_TRUE(Load("# start\r\n\r\n \t\n   # indented comment\n  key #\r\nkey Esc\r\n"));
   EXPECT_EQ(ReadCodes(2), (std::vector<int>{'#', 27}));
+}
+
+// The value is the rest of the line, as a field holds what is typed into it, blanks within it
+// kept; set lines take no poll of their own.
+TEST_F(Replay, ASetLineGivesItsNameAndTheRestOfTheLine) {
+  ParsedScript script;
+  std::string error;
+  ASSERT_TRUE(ReadScriptText("nomouse\n  set N  1 000  \r\n# a comment\nset dt 0,05\nkey a\n",
+                             script, error))
+      << error;
+  ASSERT_EQ(script.setUps.size(), 2u);
+  EXPECT_EQ(script.setUps[0].line, 2);
+  EXPECT_EQ(script.setUps[0].name, "N");
+  EXPECT_EQ(script.setUps[0].value, "1 000");
+  EXPECT_EQ(script.setUps[1].line, 4);
+  EXPECT_EQ(script.setUps[1].name, "dt");
+  EXPECT_EQ(script.setUps[1].value, "0,05");
+  EXPECT_TRUE(script.noMouse);
+  EXPECT_EQ(script.steps.size(), 1u);
 }
 
 TEST_F(Replay, KeyNamesGiveThePcKeyCodes) {

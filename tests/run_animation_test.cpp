@@ -12,6 +12,7 @@
 #include "app/cartoon.h"
 #include "app/integrators.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -296,6 +297,113 @@ TEST_F(RunAnimationTest, ScreensOfTheRunDisplay) {
     RunAnimation(keySpace);
     ExpectScreenMatchesReference(c.name);
   }
+}
+
+// The new panels and a run's extras, checked by eye, each over a run of its own: the phase
+// plots of y and vy going round once; the energy of each mode of a start that is no mode, and
+// of a standing wave on springs with a rest length, whose other modes the springs feed; the
+// total energy and its drift under Euler on their fitted axes; and the status line with the
+// exact string, which Euler at a coarse step runs ahead of in the third harmonic.
+TEST_F(RunAnimationTest, ScreensOfTheNewPanelsAndExtras) {
+  struct {
+    const char* name;
+    int graphType;
+    int type1, type2;
+    int16_t method;
+    double dt, harmonic, L0;
+    const char* script;
+  } cases[] = {
+      {"run_display_phase_plots", 3, 2, 4, 1, 0.02, 1, 0, "idle 89\nkey Esc\n"},
+      {"run_display_normal_modes", 4, 2, 2, 1, 0.02, 2.5, 0, "idle 9\nkey Esc\n"},
+      {"run_display_modes_rest_length", 4, 2, 2, 4, 0.02, 3, 0.5, "idle 49\nkey Esc\n"},
+      {"run_display_energy_and_drift", 2, 5, 6, 1, 0.05, 1, 0, "idle 99\nkey Esc\n"},
+      {"run_display_status_and_exact", 2, 2, 2, 1, 0.3, 3, 0, "key s\nkey e\nidle 40\nkey Esc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.script, c.graphType);
+    runExtras = {};
+    model.dt = c.dt;
+    model.method = c.method;
+    model.harmonic = c.harmonic;
+    model.L0 = c.L0;
+    model.type1 = static_cast<int16_t>(c.type1);
+    model.type2 = static_cast<int16_t>(c.type2);
+    StartingShape();
+    DefineRunLayout();
+    RunAnimation(keySpace);
+    ExpectScreenMatchesReference(c.name);
+  }
+  runExtras = {};
+}
+
+// S and E during a run show and hide the status line and the exact string, on both pages, and
+// never end the run; a scan code that reads as S or E (Del gives 0 and 83) is not taken.
+TEST_F(RunAnimationTest, TheRunsKeysShowAndHideTheStatusLineAndTheExactString) {
+  struct {
+    const char* name;
+    const char* script;
+    double L0;
+    bool status, exact;
+  } cases[] = {
+      {"status line", "key s\nidle 3\nkey Esc\n", 0, true, false},
+      {"status line on and off", "key s\nidle 3\nkey S\nidle 3\nkey Esc\n", 0, false, false},
+      {"exact string", "key e\nidle 3\nkey Esc\n", 0, false, true},
+      {"exact string on and off", "key E\nidle 2\nkey e\nidle 3\nkey Esc\n", 0, false, false},
+      {"Del", "key Del\nidle 3\nkey Esc\n", 0, false, false},
+      {"no exact string with a rest length", "key e\nidle 3\nkey Esc\n", 0.5, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.script);
+    runExtras = {};
+    model.dt = 0.3;
+    model.harmonic = 3;  // Euler at this step runs visibly ahead of the exact string
+    model.L0 = c.L0;
+    StartingShape();
+    DefineRunLayout();
+    RunAnimation(keySpace);
+    EXPECT_EQ(runExtras.statusLine, c.status);
+    EXPECT_EQ(runExtras.exactString, c.exact);
+    EXPECT_GE(model.sampleCount, 5);  // no key of theirs ended the run
+    for (int page : {0, 1}) {
+      SCOPED_TRACE(page);
+      const std::string statusRow = PageRows(page, 0, statusLineTop, 639, 349);
+      if (c.status)
+        EXPECT_NE(statusRow.find('7'), std::string::npos);
+      else
+        EXPECT_EQ(statusRow.find_first_not_of("0\n"), std::string::npos);
+    }
+    // The exact string's springs and masses, darker than the computed ones, in the cartoon as
+    // the run left it on page 0.
+    const PixelRect& r = viewports[cartoonViewport];
+    const std::string cartoon = PageRows(0, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    EXPECT_EQ(cartoon.find('4') != std::string::npos, c.exact);
+    EXPECT_EQ(cartoon.find('8') != std::string::npos, c.exact);
+  }
+  runExtras = {};
+}
+
+// With a rest length E says on the message line of both pages why there is no exact string,
+// and the run goes on.
+TEST_F(RunAnimationTest, EWithARestLengthSaysWhyOnBothPages) {
+  Start("key e\nidle 2\ndump said.json\nidle 2\nkey Esc\n");
+  runExtras = {};
+  model.L0 = 0.5;
+  StartingShape();
+  DefineRunLayout();
+  RunAnimation(keySpace);
+  const std::string said = ReadTextFile(std::string(TEST_OUTPUT_DIR) + "/said.json");
+  EXPECT_NE(said.find("\"message\": \"No exact string for L0 > 0: its springs are not linear. "
+                      "Press <ESC> to stop\""),
+            std::string::npos)
+      << said;
+  EXPECT_GT(model.sampleCount, 5);
+  // The run's end clears the message on page 0 only; page 1 still shows it as it was said.
+  const std::string onPageOne = PageRows(1, 0, 0, 639, settings.rowHeight / 2 + 10);
+  PutMessage("No exact string for L0 > 0: its springs are not linear. Press <ESC> to stop");
+  EXPECT_EQ(PageRows(0, 0, 0, 639, settings.rowHeight / 2 + 10), onPageOne);
+  runExtras = {};
 }
 
 namespace {

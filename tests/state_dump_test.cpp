@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,6 +73,34 @@ TEST(StateDump, HoldsTheModelWithArraysFromTheLeftToTheRightEndAndExactReals) {
   EXPECT_EQ(ArrayEntries(dump, "vx")[1], "null");
   EXPECT_EQ(dump.back(), '\n');
   EXPECT_EQ(dump[dump.size() - 2], '}');
+}
+
+// The energies beside the model: now, at the last start, and in each mode, mode 1 first. A
+// start in harmonic 2 of four masses holds m omega_2^2 a^2 (N+1)/4 in mode 2 and nothing
+// elsewhere; a push changes the energy now, not the start's.
+TEST(StateDump, HoldsTheTotalEnergyTheStartsAndEachModes) {
+  StartReplayToolkit();
+  model = {};
+  SetDefaults();
+  model.N = 4;
+  DeriveSpacing();
+  model.harmonic = 2;
+  StartingShape();
+  const double omega2 = 2 * std::sqrt(model.k / model.m) * std::sin(2 * std::numbers::pi / 10);
+  const double inMode2 = model.m * omega2 * omega2 * model.amplitude * model.amplitude * 5 / 4;
+  std::string dump = StateDumpJson();
+  const std::vector<std::string> modes = ArrayEntries(dump, "modeEnergy");
+  ASSERT_EQ(modes.size(), 4u);
+  EXPECT_NEAR(std::strtod(modes[1].c_str(), nullptr), inMode2, 1e-12 * inMode2);
+  for (int n : {0, 2, 3}) EXPECT_LT(std::abs(std::strtod(modes[n].c_str(), nullptr)), 1e-26) << n;
+  const double start = std::strtod(JsonField(dump, "startEnergy").c_str(), nullptr);
+  EXPECT_NEAR(start, inMode2, 1e-12 * inMode2);
+  EXPECT_EQ(JsonField(dump, "totalEnergy"), JsonField(dump, "startEnergy"));
+  model.vy[1] = 1;
+  dump = StateDumpJson();
+  EXPECT_NEAR(std::strtod(JsonField(dump, "totalEnergy").c_str(), nullptr),
+              start + 0.5 * model.m, 1e-12);
+  EXPECT_EQ(std::strtod(JsonField(dump, "startEnergy").c_str(), nullptr), start);
 }
 
 }  // namespace

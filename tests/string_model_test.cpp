@@ -1,4 +1,5 @@
 // The model's defaults, its starting shape, and the recording of the time histories.
+#include "app/string_energy.h"
 #include "app/string_model.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ TEST_F(RecordSampleTest, RecordsTheTracedQuantityOrZeroBeyondTheString) {
       {2, 2, 102.0}, {2, 3, 202.0}, {2, 4, 302.0}, {20, 4, 320.0}, {0, 2, 0.0},
       {0, 1, 0.0},   {21, 1, 0.0},  {21, 2, 0.0},  // the right end, at rest at x = 20
       {22, 2, 0.0},  {51, 3, 0.0},  {300, 2, 0.0}, {-1, 2, 0.0},   {-32768, 4, 0.0},
-      {-1, 9, 0.0},  {2, 0, kept},  {2, 5, kept},  {21, -3, kept},
+      {-1, 9, 0.0},  {2, 0, kept},  {2, 7, kept},  {21, -3, kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "atom " << c.atom << " type " << c.type);
@@ -217,6 +218,23 @@ TEST_F(RecordSampleTest, RecordsTheTracedQuantityOrZeroBeyondTheString) {
       EXPECT_NEAR(history[7], c.expected, 1e-12);
       EXPECT_EQ((channel == 1 ? history2 : history1)[7], 103.0);
     }
+  }
+}
+
+// The total energy and its drift are the whole string's: recorded whatever the traced index,
+// beyond the string or not.
+TEST_F(RecordSampleTest, RecordsTheEnergyAndItsDriftOfTheWholeString) {
+  for (int16_t atom : {2, 300, -1}) {
+    SCOPED_TRACE(atom);
+    model.atom1 = atom;
+    model.type1 = 5;
+    model.atom2 = atom;
+    model.type2 = 6;
+    model.sampleCount = 6;
+    RecordSample();
+    EXPECT_EQ(history1[7], TotalEnergy());
+    EXPECT_EQ(history2[7], EnergyDrift());
+    EXPECT_NE(history1[7], 0.0);
   }
 }
 

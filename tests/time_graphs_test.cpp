@@ -164,8 +164,8 @@ TEST_F(TimeGraphs, NoTimeRangeLeavesTheTimeAxisWithoutTicsAndTheRestDrawn) {
   }
 }
 
-TEST_F(TimeGraphs, ATypeCodeOutsideOneToFourLeavesItsGraphEmpty) {
-  for (int type : {0, 5, 7, 25, -1}) {
+TEST_F(TimeGraphs, ATypeCodeOutsideOneToSixLeavesItsGraphEmpty) {
+  for (int type : {0, 7, 25, -1}) {
     SCOPED_TRACE(type);
     Start();
     model.type1 = static_cast<int16_t>(type);

@@ -337,7 +337,58 @@ TEST_F(WindowSession, AltAndALetterGiveTheirScanCodeAndNotTheLetter) {
   EXPECT_EQ(recorded.find("text "), std::string::npos) << recorded;
 }
 
+// Values set on the command line: the one taken stands, the one refused is said over the
+// start-up screen until a key, with its beep, and the default stands; a recording starts with
+// them, so that the replay reaches the same state.
+TEST_F(WindowSession, SetUpsOnTheCommandLineAreTakenOrRefusedAndRecorded) {
+  ASSERT_TRUE(Start({"--set", "N=12", "--set", "every=0", "--record",
+                     (dir / "session.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  size_t from = 0;
+  Key("Return");
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  Send("windowclose " + window);
+  EXPECT_EQ(Ended(), 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  EXPECT_EQ(JsonField(dump, "N"), "12");
+  EXPECT_EQ(JsonField(dump, "displayEvery"), "10");
+  EXPECT_EQ(JsonField(dump, "beeps"), "1");
+  const std::vector<std::string> recorded = Lines(Recorded());
+  ASSERT_GE(recorded.size(), 3u);
+  EXPECT_EQ(recorded[1], "set N 12");
+  EXPECT_EQ(recorded[2], "set every 0");
+
+  std::ofstream(dir / "session.txt", std::ios::app) << "dump replay.json\n";
+  int status = -1;
+  Shell(std::string(REPLAY_EXECUTABLE) + " " + (dir / "session.txt").string() + " " +
+            dir.string() + " 2>/dev/null",
+        &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
+}
+
 // ---- The command line, and the start without a display ------------------------------------
+
+TEST(WindowCommandLine, SetTakesANameOfTheScreensAndAValue) {
+  const std::string program = WINDOW_EXECUTABLE;
+  int status = -1;
+  EXPECT_NE(Shell(program + " --help", &status).find("--set NAME=VALUE"), std::string::npos);
+  const struct {
+    const char* options;
+    const char* said;
+  } wrong[] = {
+      {"--set colour=red", "--set: no setting is named 'colour'"},
+      {"--set N", "--set takes NAME=VALUE, not 'N'"},
+      {"--set", "--set needs a value"},
+      {"--set \"$(printf 'N=1\\t2')\"", "--set N: a character that is not printable"},
+  };
+  for (const auto& w : wrong) {
+    std::string err = Shell(program + " " + w.options + " 2>&1 >/dev/null", &status);
+    EXPECT_EQ(status, 2) << w.options;
+    EXPECT_EQ(err.substr(0, err.find('\n')), std::string("talvorin: ") + w.said);
+    EXPECT_EQ(err.substr(err.find('\n') + 1, 7), "usage: ") << err;
+  }
+}
 
 TEST(WindowCommandLine, HelpVersionAndUsage) {
   const std::string program = WINDOW_EXECUTABLE;

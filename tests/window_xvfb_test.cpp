@@ -1,8 +1,8 @@
 // The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
 // that the replay draws, scaled and letterboxed, after whole and partial changes and
 // after a resize, and on a Wayland compositor; its first window fits the screen; it takes the
-// menus' letters on a Russian layout; and it opens the sound device only for a tone and
-// closes it again.
+// menus' letters on a Russian layout; it opens the sound device only for a tone and
+// closes it again; and a run with the sound on is heard as the string's modes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +290,91 @@ TEST_F(WindowUnderXvfb, OpensTheSoundDeviceOnlyForATone) {
   }
 }
 
+// The run started from the first options screen stopped, the Extras screen set to a pluck
+// (at its mass 5), with the sound switched on if asked, and a run of the data screen at N 5.
+static const char* const pluckAtFive = "Return Escape M E 2";
+static const char* const soundOn = "Tab Tab Tab Tab Tab space";
+static const char* const runAtFive = "Return S 5 space Return";
+
+// The magnitude of a Hann-windowed stretch of samples at a frequency, by a plain DFT sum.
+static double Magnitude(const std::vector<int16_t>& x, size_t first, size_t count,
+                        double hertz) {
+  const double pi = 3.141592653589793;
+  double re = 0, im = 0;
+  for (size_t i = 0; i < count; ++i) {
+    double w = 0.5 - 0.5 * std::cos(2 * pi * double(i) / double(count));
+    double a = 2 * pi * hertz * double(i) / 44100;
+    re += w * x[first + i] * std::cos(a);
+    im -= w * x[first + i] * std::sin(a);
+  }
+  return std::sqrt(re * re + im * im);
+}
+
+TEST_F(WindowUnderXvfb, APluckOfFiveMassesSoundsItsFiveModesAndFallsSilentAtEsc) {
+  std::string sound = (dir / "sound.raw").string();
+  ASSERT_TRUE(StartTheProgram({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
+  Keys("G");
+  Keys(std::string(pluckAtFive) + " " + soundOn + " " + runAtFive);
+  // S16 mono at 44100 a second, as the device is opened: over a second of the run.
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(sound) && fs::file_size(sound) > 120000; }, &program))
+      << ProcessReport(program);
+  Keys("Escape");
+  const auto grown = [&] { return fs::exists(sound) ? fs::file_size(sound) : 0; };
+  const auto stopped = grown();
+  ASSERT_TRUE(WaitFor([&] { return grown() > stopped + 2 * 44100; }, &program)) << ProcessReport(program);
+  std::ifstream in(sound, std::ios::binary);
+  std::vector<int16_t> samples;
+  int16_t v = 0;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+  // Silence within a quarter of a second of Esc: what was queued ahead, and the fade.
+  const size_t tail = stopped / 2;
+  size_t lastHeard = samples.size();
+  while (lastHeard > 0 && samples[lastHeard - 1] == 0) --lastHeard;
+  EXPECT_LE(lastHeard, tail + 11025) << "heard until sample " << lastHeard << " of "
+                                     << samples.size() << ", Esc at about " << tail;
+  EXPECT_GT(lastHeard, tail) << "the run is heard until Esc";
+  // The run's sound: never clipped, and from 0.2 s after its start (past the fade-in) a
+  // stretch of 32768 samples, bins of 1.35 Hz refined by a parabola through each peak's
+  // logarithms.
+  size_t start = 0;
+  while (start < samples.size() && samples[start] == 0) ++start;
+  const size_t first = start + 8820, count = 32768;
+  ASSERT_LE(first + count, tail) << samples.size() << " samples, the first heard at " << start;
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) < 32767; }));
+  const double bin = 44100.0 / count;
+  std::vector<double> spectrum;
+  for (double f = 0; f < 1200; f += bin) spectrum.push_back(Magnitude(samples, first, count, f));
+  const double loudest = *std::max_element(spectrum.begin(), spectrum.end());
+  std::vector<double> peaks;
+  for (size_t i = 1; i + 1 < spectrum.size(); ++i) {
+    if (spectrum[i] < loudest / 50 || spectrum[i] < spectrum[i - 1] || spectrum[i] <= spectrum[i + 1])
+      continue;
+    double a = std::log(spectrum[i - 1]), b = std::log(spectrum[i]), c = std::log(spectrum[i + 1]);
+    peaks.push_back((double(i) + 0.5 * (a - c) / (a - 2 * b + c)) * bin);
+  }
+  // omega_n/omega_1 = sin(n pi/12) / sin(pi/12) for N 5, from 220 Hz.
+  ASSERT_EQ(peaks.size(), 5u) << "peaks at " << testing::PrintToString(peaks);
+  const double pi = 3.141592653589793;
+  for (int n = 1; n <= 5; ++n) {
+    const double ratio = std::sin(n * pi / 12) / std::sin(pi / 12);
+    EXPECT_NEAR(peaks[n - 1] / peaks[0], ratio, 0.01 * ratio) << "mode " << n;
+    std::printf("mode %d: %.2f Hz, ratio %.4f against %.4f\n", n, peaks[n - 1], peaks[n - 1] / peaks[0], ratio);
+  }
+  EXPECT_NEAR(peaks[0], 220, 2.2);
+}
+
+TEST_F(WindowUnderXvfb, APluckWithTheSoundOffWritesNoSound) {
+  std::string sound = (dir / "sound.raw").string();
+  ASSERT_TRUE(StartTheProgram({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound}));
+  Keys("G");
+  Keys(std::string(pluckAtFive) + " " + runAtFive);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(ProcessEnded(program)) << ProcessReport(program);
+  EXPECT_FALSE(fs::exists(sound));
+}
+
 // F12's note over the picture is the message line as the program draws the same text: the
 // saved screen with that message on it, in the window, pixel for pixel.
 TEST_F(WindowUnderXvfb, TheNoteOverThePictureIsTheMessageLineOfItsText) {
@@ -346,9 +432,12 @@ TEST_F(WindowUnderXvfb, OpensAndDrawsOnAWaylandCompositor) {
   std::string error;
   ASSERT_TRUE(ReadIndexedPng((dir / "start.png").string(), expected, error)) << error;
   // A whole scale across: GL's nearest texel at a column on the edge between two is either.
+  // Under the leak checker, the GL driver and the decorations that SDL loads for Wayland are
+  // unloaded before the check, so their leaks cannot be told from ours by name: ours are
+  // checked by the window's other tests, which run the same program on X11.
   StartProgram(program, x, {"--scale", "1", "--dump-at-exit", (dir / "window.json").string()},
                {"DISPLAY=", "SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=" + wayland.runtimeDir.string(),
-                "WAYLAND_DISPLAY=" + wayland.socket},
+                "WAYLAND_DISPLAY=" + wayland.socket, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"},
                dir);
   long last = -1;
   std::string where;

@@ -79,14 +79,25 @@ awk -v old="$old" '
   }
   END {
     print "Integration steps (least time of each, this tree):"
-    for (m = 1; m <= 2; ++m) {
-      method = m == 1 ? "Euler" : "Half Step"
+    split("Euler,Half Step,Verlet,Runge-Kutta", names, ",")
+    for (m = 1; m <= 4; ++m) {
+      method = names[m]
       n = "BM_Step/N:50/method:" m
       line(method " N 50: Step / plain loop", t("new", n), t("new", "BM_PlainLoopStep/N:50/method:" m), "<= 0.4")
       n = "BM_StepPlainForm/N:50/method:" m
       line(method " N 50: plain form / plain loop", t("new", n), t("new", "BM_PlainLoopStep/N:50/method:" m), "none")
-      n = "BM_Step/N:1/method:" m
-      line(method " N 1: Step / former Step", t("new", n), t("new", "BM_FormerStep/N:1/method:" m), "<= 1")
+      # Verlet and Runge-Kutta had no former steps.
+      if (m <= 2) {
+        n = "BM_Step/N:1/method:" m
+        line(method " N 1: Step / former Step", t("new", n), t("new", "BM_FormerStep/N:1/method:" m), "<= 1")
+      }
+      n = "BM_Step/N:50/method:" m
+      line(method " N 50: Step / Euler Step", t("new", n), t("new", "BM_Step/N:50/method:1"), "none")
+    }
+    print "The steps of one picture at N 50, Display every 32767 (a display shows 16.7 ms a picture):"
+    for (m = 1; m <= 4; ++m) {
+      n = "BM_HeaviestFrameSteps/method:" m
+      printf "  %-44s %9.2f %s\n", names[m], t("new", n), unit["new " n]
     }
     print "Frames of the run display, this tree / " old ":"
     split("20 50", Ns, " ")

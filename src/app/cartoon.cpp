@@ -38,8 +38,9 @@ void DrawMassDisc(double wx, double wy, double r, int colour) {
               static_cast<int>(std::trunc(r * xAsp / yAsp)));
 }
 
-static void PickOut(int atom) {
-  if (1 <= atom && atom <= model.N)
+// A mass whose quantity is traced; the energy and its drift are the whole string's.
+static void PickOut(int atom, int type) {
+  if (1 <= atom && atom <= model.N && !OfTheWholeString(type))
     DrawMassDisc(model.x[atom], model.y[atom], discRadius, tracedColour);
 }
 
@@ -68,8 +69,8 @@ void DrawCartoon() {
     WorldLine(model.x[i], model.y[i], model.x[i + 1], model.y[i + 1]);
   // The left fixed end gets no disc, the right one does.
   for (int i = 1; i <= right; ++i) DrawMassDisc(model.x[i], model.y[i], discRadius, massColour);
-  if (model.graphType == graphTime) {
-    PickOut(model.atom1);
-    PickOut(model.atom2);
+  if (model.graphType == graphTime || model.graphType == graphPhase) {
+    PickOut(model.atom1, model.type1);
+    PickOut(model.atom2, model.type2);
   }
 }

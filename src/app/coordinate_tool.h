@@ -1,5 +1,6 @@
-// The run menu's "Values": reads world coordinates off the run display with the mouse and
-// writes them, with the graph's names and units, on the message line.
+// The run menu's "Values": reads world coordinates off the run display with the mouse, or
+// with a crosshair that the keys move, and writes them, with the graph's names and units, on
+// the message line.
 #pragma once
 
 #include <string>
@@ -13,12 +14,20 @@ struct MeasuredPoint {
   std::string yName;
   std::string xUnit;
   std::string yUnit;
+  // What the message line shows instead of ShowCoordinates' words: a mode and its energy, or
+  // an energy or drift in exponent form; "" for every other graph.
+  std::string readOut;
   bool outside = true;
 };
 
-// Measures clicks until one lands outside every graph. Without a mouse no click can be
-// placed, so it ends at once.
+// Measures clicks until one lands outside every graph. The arrow keys move a crosshair over
+// the display, from the cartoon's centre, crosshairCoarseStep pixels a press or one after
+// Space (which switches between the two); Enter measures the point under it as a click there
+// would. Esc, or any other key, ends the tool. With a mouse the crosshair shows from the first
+// of these keys, without one from the start.
 void MeasureValues();
-MeasuredPoint MeasureClick();  // waits for one click
+constexpr int crosshairCoarseStep = 8;
+MeasuredPoint MeasureClick();             // waits for one click
+MeasuredPoint MeasureAt(int px, int py);  // the point of a screen pixel
 void ShowCoordinates(double wx, double wy, const std::string& xName, const std::string& yName,
                      const std::string& xUnit, const std::string& yUnit);

@@ -7,11 +7,11 @@
 #include "toolkit/menu_bar.h"
 #include "toolkit/message_line.h"
 
-bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal) {
+bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal, const char* prompt) {
   ClearScreen();
   // The top band holds the message line and the date.
   DefineInputPort(0, 1, 0, 0.92);
-  PutMessage(refusal.empty() ? "Press <ENTER> to accept data" : refusal);
+  PutMessage(refusal.empty() ? prompt : refusal);
   ShowDate();
   RunInputScreen(screen);
   return !EscapePressed(screen);

@@ -7,10 +7,13 @@
 
 #include "toolkit/input_screens.h"
 
+constexpr const char* acceptDataPrompt = "Press <ENTER> to accept data";
+
 // Clears the screen, puts the input port below the top band, shows the prompt, or the refusal
 // of the last visit when there is one, and the date, and edits the screen until a leaving
 // key. True when that key accepts the screen: every leaving key but Esc.
-bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal);
+bool VisitDataEntryScreen(InputScreen& screen, const std::string& refusal,
+                          const char* prompt = acceptDataPrompt);
 
 // Names a refused value on the message line with a beep. The first refusal of a reading is
 // the one kept for the next visit, so the user fixes the values in the order they are read.

@@ -6,21 +6,13 @@
 
 #include "app/data_entry_visit.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
 #include "toolkit/message_line.h"
 
 InputScreen dataScreen;
-
-// Field numbers, in the order of the definition.
-constexpr int16_t fieldN = 1;
-constexpr int16_t fieldDt = 2;
-constexpr int16_t fieldM = 3;
-constexpr int16_t fieldK = 4;
-constexpr int16_t fieldL0 = 5;
-constexpr int16_t fieldAmplitude = 6;
-constexpr int16_t fieldHarmonic = 7;
 
 void BuildDataScreen() {
   DefinitionLines[1] = R"|("BRISENTA" )|";
@@ -81,20 +73,23 @@ static StringData ReadDataScreen(std::string& refusal) {
   enum { atM, atK, atL0, atDt, atAmplitude, atHarmonic, atN, places };
   std::string refused[places];
   // The integrators divide by m.
-  bool mSound = ReadEntry(dataScreen, fieldM, d.m, refused[atM]);
+  bool mSound = ReadEntry(dataScreen, dataFieldM, d.m, refused[atM]);
   if (mSound && !Positive(d.m)) {
     RefuseEntry("The mass m must be positive", refused[atM]);
     mSound = false;
   }
-  ReadEntry(dataScreen, fieldK, d.k, refused[atK]);
-  ReadEntry(dataScreen, fieldL0, d.L0, refused[atL0]);
-  if (ReadEntry(dataScreen, fieldDt, d.dt, refused[atDt])) {
+  ReadEntry(dataScreen, dataFieldK, d.k, refused[atK]);
+  ReadEntry(dataScreen, dataFieldL0, d.L0, refused[atL0]);
+  if (ReadEntry(dataScreen, dataFieldDt, d.dt, refused[atDt])) {
     d.dt = std::fabs(d.dt);
     if (!std::isfinite(d.dt * longestTimeAxis))
       RefuseEntry("The time step dt is too large for the display", refused[atDt]);
+    // With no step the string never moves and the time axis spans nothing.
+    else if (d.dt == 0)
+      RefuseEntry("The time step dt must not be 0", refused[atDt]);
   }
   // The layout takes the logarithm of the amplitude and divides by the harmonic.
-  bool shapeSound = ReadEntry(dataScreen, fieldAmplitude, d.amplitude, refused[atAmplitude]);
+  bool shapeSound = ReadEntry(dataScreen, dataFieldAmplitude, d.amplitude, refused[atAmplitude]);
   if (shapeSound && !Positive(d.amplitude)) {
     RefuseEntry("The amplitude must be positive", refused[atAmplitude]);
     shapeSound = false;
@@ -106,7 +101,7 @@ static StringData ReadDataScreen(std::string& refusal) {
       shapeSound = false;
     }
   }
-  bool harmonicSound = ReadEntry(dataScreen, fieldHarmonic, d.harmonic, refused[atHarmonic]);
+  bool harmonicSound = ReadEntry(dataScreen, dataFieldHarmonic, d.harmonic, refused[atHarmonic]);
   if (harmonicSound && !Positive(d.harmonic)) {
     RefuseEntry("The harmonic must be positive", refused[atHarmonic]);
     harmonicSound = false;
@@ -122,7 +117,7 @@ static StringData ReadDataScreen(std::string& refusal) {
   // Truncated towards zero and capped before the conversion, so that any large value gives
   // the cap. The spacing and the arrays need at least one mass between the ends.
   double n = 0;
-  if (ReadEntry(dataScreen, fieldN, n, refused[atN])) {
+  if (ReadEntry(dataScreen, dataFieldN, n, refused[atN])) {
     n = std::trunc(n);
     if (n > maxMasses) n = maxMasses;
     if (n < 1) RefuseEntry("N must be at least 1", refused[atN]);
@@ -151,14 +146,19 @@ static void StoreStringData(const StringData& d) {
   DefineRunLayout();
 }
 
+bool TakeDataScreen(std::string& refusal) {
+  StringData d = ReadDataScreen(refusal);
+  if (!refusal.empty()) return false;
+  StoreStringData(d);
+  return true;
+}
+
 void ShowDataScreen() {
   std::string refusal;
   while (VisitDataEntryScreen(dataScreen, refusal)) {
-    StringData d = ReadDataScreen(refusal);
-    if (refusal.empty()) {
-      StoreStringData(d);
-      break;
-    }
+    if (!TakeDataScreen(refusal)) continue;
+    WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
+    break;
   }
   PutMessage("");
 }

@@ -5,11 +5,14 @@
 
 #include "app/coordinate_tool.h"
 #include "app/data_screen.h"
+#include "app/extras_screen.h"
 #include "app/help_screens.h"
+#include "app/mouse_pluck.h"
 #include "app/options_screen.h"
 #include "app/run_animation.h"
 #include "app/run_layout.h"
 #include "app/run_start.h"
+#include "app/settings_by_name.h"
 #include "app/string_model.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
@@ -26,6 +29,7 @@ constexpr int stateGraphs = 2;
 constexpr int stateOptions = 3;
 constexpr int stateHelp = 4;
 constexpr int stateQuit = 5;
+constexpr int stateExtras = 6;  // after the five the menu always had
 
 constexpr int runGo = 1;
 constexpr int runOneStep = 2;
@@ -47,14 +51,17 @@ void StartUp() {
   DeriveSpacing();
   StartingShape();
   DefineRunLayout();
-  BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit"});
+  BuildMenu(mainMenu, {"Set data", "Graphs", "Options", "Help", "Quit", "Extras"});
   BuildMenu(runMenu, {"Go", "One step", "Values", "Set data", "Help", "Main Menu"});
   BuildMenuHelpScreen();
   BuildIntroScreen();
   BuildRunHelpScreen();
   BuildDataScreen();
   BuildOptionsScreen();
-  ShowIntro();
+  BuildExtrasScreen();
+  // Set-ups handed over before the start go through the screens just built.
+  const std::string refusal = SetQueuedSetUps();
+  ShowIntro(refusal);
   ClearScreen();
   ShowOptionsScreen();
 }
@@ -63,7 +70,7 @@ void StartUp() {
 static int RunState() {
   RunAnimation(keySpace);
   for (;;) {
-    MenuSelect(runMenu);
+    RunMenuSelect();
     switch (runMenu.choice) {
       case runGo: RunAnimation(keySpace); break;
       case runOneStep: RunAnimation(keyEsc); break;
@@ -91,6 +98,7 @@ void MainLoop() {
       ShowOptionsScreen();
       StartingShape();
     }
+    if (state == stateExtras) ShowExtrasScreen();
     if (state == stateHelp) {
       ShowMenuHelp();
       ClearScreen();

@@ -6,9 +6,11 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/run_animation.h"
+#include "app/settings_by_name.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
+#include "platform/set_ups.h"
 
 static const char usage[] =
     "usage: talvorin-replay SCRIPT [OUTDIR]\n"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   if (argc > 3) return Usage("unexpected argument " + QuotedArgument(argv[3]));
   SetReplayStateSource(StateDumpJson);
   SetReplayWorkSource(IntegrationSteps);
+  SetSetUpTaker(TakeSetUp);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";

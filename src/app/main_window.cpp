@@ -1,4 +1,5 @@
 // TALVORIN in a window: talvorin [OPTIONS]; --help lists them.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -7,13 +8,15 @@
 #include "app/command_line.h"
 #include "app/history_csv.h"
 #include "app/main_loop.h"
+#include "app/settings_by_name.h"
 #include "app/state_dump.h"
+#include "platform/set_ups.h"
 #include "platform/window/window.h"
 #include "toolkit/message_line.h"
 
 static const char usage[] =
     "usage: talvorin [--scale N] [--save-dir DIR] [--record FILE | --play FILE [--speed S]] "
-    "[--dump-at-exit FILE] [--help] [--version]\n";
+    "[--dump-at-exit FILE] [--set NAME=VALUE]... [--help] [--version]\n";
 
 static const char help[] =
     "TALVORIN, a string of masses and springs.\n"
@@ -25,6 +28,7 @@ static const char help[] =
     "  --play FILE         play a replay script at a human pace; any key takes over\n"
     "  --speed S           with --play: S times the pace of the script's keys (0.1 to 10)\n"
     "  --dump-at-exit FILE write the program's state as JSON when it ends\n"
+    "  --set NAME=VALUE    a value of the data or options screen, as if typed there\n"
     "  --help, --version\n"
     "\n"
     "Keys of the window: F11 or Alt+Enter full screen, F12 saves the screen.\n";
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
     }
     const bool takesValue = option == "--scale" || option == "--save-dir" ||
                             option == "--record" || option == "--play" || option == "--speed" ||
-                            option == "--dump-at-exit";
+                            option == "--dump-at-exit" || option == "--set";
     if (!takesValue)
       Usage((option.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") +
             QuotedArgument(option));
@@ -78,6 +82,16 @@ int main(int argc, char** argv) {
       setup.recordPath = value;
     } else if (option == "--play") {
       setup.playPath = value;
+    } else if (option == "--set") {
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos)
+        Usage("--set takes NAME=VALUE, not " + QuotedArgument(value));
+      const std::string name = value.substr(0, equals);
+      if (!IsSettingName(name)) Usage("--set: no setting is named " + QuotedArgument(name));
+      // No field takes one, and no recording could write it.
+      if (std::any_of(value.begin(), value.end(), [](char c) { return c < 32 || c == 127; }))
+        Usage("--set " + name + ": a character that is not printable");
+      setup.setUps.emplace_back(name, value.substr(equals + 1));
     } else {
       setup.dumpAtExitPath = value;
     }
@@ -98,10 +112,13 @@ int main(int argc, char** argv) {
   setup.historiesCsv = HistoriesCsv;
   setup.note = TopBand();
   std::string error;
+  SetSetUpTaker(TakeSetUp);
   if (!SetWindowSetup(setup, error)) {
     std::fprintf(stderr, "talvorin: %s\n", error.c_str());
     return 2;
   }
+  // After a played script's own, so that the command line has the last word.
+  for (const auto& [name, value] : setup.setUps) QueueSetUp(name, value);
   RunProgram();
   return 0;
 }

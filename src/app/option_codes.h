@@ -10,14 +10,25 @@
 
 constexpr int16_t methodEuler = 1;
 constexpr int16_t methodHalfStep = 2;
+constexpr int16_t methodVerlet = 3;
+constexpr int16_t methodRungeKutta = 4;
 
 constexpr int16_t graphEnergy = 1;  // the energy display
 constexpr int16_t graphTime = 2;    // the two time graphs
+constexpr int16_t graphPhase = 3;   // the two phase plots
+constexpr int16_t graphModes = 4;   // the normal-mode display
 
 constexpr int16_t quantityX = 1;  // traced as the displacement from rest
 constexpr int16_t quantityY = 2;
 constexpr int16_t quantityVx = 3;
 constexpr int16_t quantityVy = 4;
+constexpr int16_t quantityEnergy = 5;  // of the whole string, whatever the traced mass
+constexpr int16_t quantityDrift = 6;   // E/E0 - 1
+
+constexpr int16_t shapeStandingWave = 1;  // the data screen's amplitude and harmonic
+constexpr int16_t shapePluck = 2;         // a triangle with its peak at mass p
+constexpr int16_t shapePulse = 3;         // at rest: it splits into two halves
+constexpr int16_t shapeMovingPulse = 4;   // moving right
 
 struct OptionCode {
   int16_t code;
@@ -34,11 +45,22 @@ struct QuantityCode {
 constexpr OptionCode methodCodes[] = {
     {methodEuler, "Euler"},
     {methodHalfStep, "Half Step"},
+    {methodVerlet, "Verlet"},
+    {methodRungeKutta, "Runge-Kutta"},
 };
 
 constexpr OptionCode graphTypeCodes[] = {
     {graphEnergy, "Energy graph"},
     {graphTime, "Time dependencies"},
+    {graphPhase, "Phase plots"},
+    {graphModes, "Normal modes"},
+};
+
+constexpr OptionCode shapeCodes[] = {
+    {shapeStandingWave, "Standing wave"},
+    {shapePluck, "Pluck"},
+    {shapePulse, "Pulse"},
+    {shapeMovingPulse, "Pulse moving right"},
 };
 
 constexpr QuantityCode quantityCodes[] = {
@@ -46,7 +68,14 @@ constexpr QuantityCode quantityCodes[] = {
     {quantityY, "y", yGraphScale},
     {quantityVx, "vx", vxGraphScale},
     {quantityVy, "vy", vyGraphScale},
+    {quantityEnergy, "total energy E", energyTimeScale},
+    {quantityDrift, "drift E/E0 - 1", driftTimeScale},
 };
+
+// The energy and its drift belong to the whole string, not to the traced mass.
+constexpr bool OfTheWholeString(int quantity) {
+  return quantity == quantityEnergy || quantity == quantityDrift;
+}
 
 // The row of a code, or nullptr when the table does not list it.
 template <typename Row, std::size_t count>

@@ -7,6 +7,7 @@
 
 #include "app/data_entry_visit.h"
 #include "app/option_codes.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
 #include "graphics/numbers.h"
 #include "toolkit/input_screen_reading.h"
@@ -14,34 +15,30 @@
 
 InputScreen optionsScreen;
 
-// Field numbers, in the order of the definition.
-constexpr int16_t fieldMethod = 1;
-constexpr int16_t fieldGraphType = 2;
-constexpr int16_t fieldAtom1 = 3;
-constexpr int16_t fieldType1 = 4;
-constexpr int16_t fieldAtom2 = 5;
-constexpr int16_t fieldType2 = 6;
-constexpr int16_t fieldDisplayEvery = 7;
-
 void BuildOptionsScreen() {
   DefinitionLines[1] = R"|("BRISENTA:          OPTIONS")|";
   DefinitionLines[2] = R"|("A.  You may vary the integration algorithm to one of the following:")|";
-  DefinitionLines[3] = R"|("           1.  Euler")|";
-  DefinitionLines[4] = R"|("           2.  Half Step")|";
+  // Methods 3 and 4 beside 1 and 2, graph types 3 and 4 in the blank columns beside 1 and 2,
+  // types 5 and 6 under the other four; the texts and fields the screen always had stay where
+  // they were.
+  DefinitionLines[3] = R"|("           1.  Euler"         "3.  Verlet")|";
+  DefinitionLines[4] = R"|("           2.  Half Step"     "4.  Runge-Kutta")|";
   DefinitionLines[5] = R"|(    "Enter the code for the one you want")|" + FormatReal(model.method, 1, 0);
   DefinitionLines[6] = "";
   DefinitionLines[7] =
       R"|("B. You may select type of graph to plot:                        TYPES")|";
   DefinitionLines[8] =
-      R"|("   Select 1. Energy graph                                 1:  x vs. time)|";
+      R"|("   Select 1. Energy graph"       "3. Phase plots"        "1:  x vs. time)|";
   DefinitionLines[9] =
-      R"|("          2. Time dependencies:                           2:  y vs. time")|";
+      R"|("          2. Time dependencies:" "4. Normal modes"       "2:  y vs. time")|";
   DefinitionLines[10] = R"|(   "Enter the code for the one you want")|" +
                         FormatReal(model.graphType, 1, 0) + R"|( "                3: vx vs. time")|";
   DefinitionLines[11] =
       R"|("                                                          4: vy vs. time")|";
-  DefinitionLines[12] = R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2)|";
-  DefinitionLines[13] = "";
+  DefinitionLines[12] =
+      R"|("Atom #"2+ "Type" 2         "Atom #"10+ "Type"2           "5:  E vs. time")|";
+  DefinitionLines[13] =
+      R"|(                                                          "6: E/E0-1 vs. time")|";
   DefinitionLines[14] = R"|("C.  You may vary the speed at which the graphs are plotted.")|";
   DefinitionLines[15] = R"|(    "Enter a positive integer(the units are arbitrary).")|";
   DefinitionLines[16] =
@@ -86,14 +83,14 @@ static int16_t ListedOption(int16_t field, const Row (&rows)[count], const char*
 static Options ReadOptionsScreen(std::string& refusal) {
   Options o;
   refusal.clear();
-  o.method = ListedOption(fieldMethod, methodCodes, "The method", refusal);
-  o.graphType = ListedOption(fieldGraphType, graphTypeCodes, "The graph type", refusal);
-  o.atom1 = AnyOption(fieldAtom1, refusal);
-  o.type1 = ListedOption(fieldType1, quantityCodes, "The first Type", refusal);
-  o.atom2 = AnyOption(fieldAtom2, refusal);
-  o.type2 = ListedOption(fieldType2, quantityCodes, "The second Type", refusal);
+  o.method = ListedOption(optionsFieldMethod, methodCodes, "The method", refusal);
+  o.graphType = ListedOption(optionsFieldGraphType, graphTypeCodes, "The graph type", refusal);
+  o.atom1 = AnyOption(optionsFieldAtom1, refusal);
+  o.type1 = ListedOption(optionsFieldType1, quantityCodes, "The first Type", refusal);
+  o.atom2 = AnyOption(optionsFieldAtom2, refusal);
+  o.type2 = ListedOption(optionsFieldType2, quantityCodes, "The second Type", refusal);
   // The time axis spans 200 pictures of displayEvery steps; with none it is empty.
-  if (ReadOption(fieldDisplayEvery, o.displayEvery, refusal) && o.displayEvery < 1)
+  if (ReadOption(optionsFieldDisplayEvery, o.displayEvery, refusal) && o.displayEvery < 1)
     RefuseEntry("Display every must be at least 1", refusal);
   return o;
 }
@@ -108,14 +105,19 @@ static void StoreOptions(const Options& o) {
   model.displayEvery = o.displayEvery;
 }
 
+bool TakeOptionsScreen(std::string& refusal) {
+  Options o = ReadOptionsScreen(refusal);
+  if (!refusal.empty()) return false;
+  StoreOptions(o);
+  return true;
+}
+
 void ShowOptionsScreen() {
   std::string refusal;
   while (VisitDataEntryScreen(optionsScreen, refusal)) {
-    Options o = ReadOptionsScreen(refusal);
-    if (refusal.empty()) {
-      StoreOptions(o);
-      break;
-    }
+    if (!TakeOptionsScreen(refusal)) continue;
+    WarnIfUnstable();  // said, not enforced: a blow-up may be what the teacher shows
+    break;
   }
   PutMessage("");
 }

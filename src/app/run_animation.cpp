@@ -6,9 +6,13 @@
 #include "app/cartoon.h"
 #include "app/energy_display.h"
 #include "app/integrators.h"
+#include "app/mode_display.h"
 #include "app/option_codes.h"
+#include "app/phase_plots.h"
 #include "app/run_layout.h"
+#include "app/run_status.h"
 #include "app/string_model.h"
+#include "app/string_sound.h"
 #include "app/time_graphs.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
@@ -19,24 +23,27 @@
 bool drawOnPageZero = true;
 void* stripBuffer = nullptr;
 
-// The run display as set up on each page: in which of the page's screens, and whether with
-// the time graphs.
+// The run display as set up on each page: in which of the page's screens, and with which
+// upper panel.
 struct RunDisplayMark {
   bool drawn = false;
   unsigned screen = 0;
-  bool timeGraphs = false;
+  int16_t graphType = 0;
 };
 static RunDisplayMark runDisplayMarks[2];
 
 static void MarkRunDisplay(int page) {
-  runDisplayMarks[page == 0 ? 0 : 1] = {true, ScreensBegun(page), model.graphType == graphTime};
+  runDisplayMarks[page == 0 ? 0 : 1] = {true, ScreensBegun(page), model.graphType};
 }
 
-bool TimeGraphsOnScreen() {
+static bool PanelOnScreen(int16_t graphType) {
   const int page = VisualPage();
   const RunDisplayMark& mark = runDisplayMarks[page == 0 ? 0 : 1];
-  return mark.drawn && mark.screen == ScreensBegun(page) && mark.timeGraphs;
+  return mark.drawn && mark.screen == ScreensBegun(page) && mark.graphType == graphType;
 }
+
+bool TimeGraphsOnScreen() { return PanelOnScreen(graphTime); }
+bool PhasePlotsOnScreen() { return PanelOnScreen(graphPhase); }
 
 void SetUpRunScreen() {
   ClearScreen();
@@ -46,6 +53,8 @@ void SetUpRunScreen() {
   switch (model.graphType) {
     case graphEnergy: SetUpEnergyDisplay(); break;
     case graphTime: SetUpTimeGraphs(); break;
+    case graphPhase: SetUpPhasePlots(); break;
+    case graphModes: SetUpModeDisplay(); break;
     default: break;
   }
   MarkRunDisplay(ActivePage());
@@ -56,8 +65,17 @@ void DrawGraphPanel() {
   switch (model.graphType) {
     case graphEnergy: DrawEnergyDisplay(); break;
     case graphTime: DrawTimeGraphs(); break;
+    case graphPhase: DrawPhasePlots(); break;
+    case graphModes: DrawModeDisplay(); break;
     default: break;
   }
+}
+
+void DrawRunPicture() {
+  DrawExtrasUnderCartoon();
+  DrawCartoon();
+  DrawGraphPanel();
+  DrawExtrasOverPanels();
 }
 
 StripChoice ChooseStrip(long available) {
@@ -153,8 +171,7 @@ bool RunFrame(bool flip) {
     return false;
   }
   RecordSample();
-  DrawCartoon();
-  DrawGraphPanel();
+  DrawRunPicture();
   SelectViewport(cartoonViewport);
   if (flip) FlipPages();
   return true;
@@ -176,8 +193,7 @@ void RunAnimation(int startKey) {
     // The last finite state on view as the stopped run left it; nothing runs on from it.
     SetColor(7);
     BlankAndFrameOutside(cartoonViewport);
-    DrawCartoon();
-    DrawGraphPanel();
+    DrawRunPicture();
     ReportOverflow();
     return;
   }
@@ -189,15 +205,22 @@ void RunAnimation(int startKey) {
     SetColor(7);
     PreparePages(cartoonViewport);
   }
+  // Only an animation is heard; its stop, however it comes, is silent.
+  const bool heard = model.sound && !oneStep;
   int key = startKey;
   do {
     if (!RunFrame(!oneStep)) break;
-    if (KeyPressed()) key = ReadKey();
+    if (heard) SoundTheString();
+    // The run's own keys show and hide its extras and leave the run's course as it was.
+    if (KeyPressed()) {
+      const int code = ReadKey();
+      if (!TakeRunKey(code)) key = code;
+    }
   } while (key != keyEsc);
+  if (heard) SilenceTheString();
   if (oneStep && !model.overflowed) return;
   if (!oneStep) ResetPages();
-  DrawCartoon();
-  DrawGraphPanel();
+  DrawRunPicture();
   if (model.overflowed)
     ReportOverflow();
   else

@@ -18,12 +18,18 @@ bool RunFrame(bool flip);
 int64_t IntegrationSteps();
 
 void SetUpRunScreen();  // the static parts of the run display
-void DrawGraphPanel();  // the upper panel: the energy display or the two time graphs
+// The upper panel: the energy display, the two time graphs, the two phase plots or the
+// normal-mode display.
+void DrawGraphPanel();
+// Everything a frame draws: the cartoon, the upper panel, and the extras the run's keys ask
+// for.
+void DrawRunPicture();
 
 // Whether the visible page shows the run display with its time graphs: they were set up on
 // it and no other screen has been begun on the page since (menus, messages and the Values
 // tool leave them standing).
 bool TimeGraphsOnScreen();
+bool PhasePlotsOnScreen();  // the same for the phase plots
 
 // Page 0 is the drawing page and the next FlipPages shows it.
 extern bool drawOnPageZero;

@@ -1,6 +1,7 @@
 #include "app/run_layout.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "app/string_model.h"
@@ -8,9 +9,11 @@
 
 RunLayout runLayout = {
     .graphNames = {{}, {"time", "x"}, {"time", "y"}, {"time", "vx"}, {"time", "vy"}, {"x", "y"},
-                   {"x", "energy"}},
+                   {"x", "energy"}, {}, {"y", "vy"}, {"x", "vx"}, {"mode", "energy"},
+                   {"time", "E"}, {"time", "E/E0-1"}},
     .graphUnits = {{}, {"s", "m"}, {"s", "mm"}, {"s", "m/s"}, {"s", "mm/s"}, {"m", "mm"},
-                   {"m", "microjoule"}},
+                   {"m", "microjoule"}, {}, {"mm", "mm/s"}, {"m", "m/s"}, {"", "microjoule"},
+                   {"s", "microjoule"}, {"s", ""}},
 };
 
 // The table's contents never change; DefineRunLayout still writes each entry as it defines
@@ -139,6 +142,13 @@ void DefineRunLayout() {
              runLayout.vyTicSpacing, 2, first.velocityBound, first.vyTicSpacing);
   DefineScale(vyGraphScale, 0, 200, -runLayout.velocityBound, runLayout.velocityBound);
   NameGraph(vyGraphScale);
+  DefineScale(phaseAcrossScale, model.yScaleBottom, model.yScaleTop, -runLayout.velocityBound,
+              runLayout.velocityBound);
+  NameGraph(phaseAcrossScale);
+  DefineScale(phaseAlongScale, -l, l, -l, l);
+  NameGraph(phaseAlongScale);
+  // Their ranges are set as they are drawn.
+  for (int entry : {modeScale, energyTimeScale, driftTimeScale}) NameGraph(entry);
 
   DefineViewport(energyViewport, 0.1, 0.95, 0.5, 0.9);
   // The energy display's height is the bound itself, so its spacing is not doubled.

@@ -15,6 +15,9 @@ constexpr int energyViewport = 6;
 // Its scales, each named in graphNames and graphUnits under its own number: one for each
 // quantity a time graph traces (in samples across), the cartoon's and the energy display's.
 // The time graphs' axes are drawn through timeAxisScale, their scale with seconds across.
+// The phase plots take their ranges from the graphs of place and velocity; the normal-mode
+// display's decades follow the energy at the start, the energy's and the drift's graphs the
+// values of the sweep, each set when its display is drawn.
 constexpr int xGraphScale = 1;
 constexpr int yGraphScale = 2;
 constexpr int vxGraphScale = 3;
@@ -22,7 +25,12 @@ constexpr int vyGraphScale = 4;
 constexpr int cartoonScale = 5;
 constexpr int energyScale = 6;
 constexpr int timeAxisScale = 7;
-constexpr int graphTableSize = 7;  // named entries 1 to 6; entry 0 is unused
+constexpr int phaseAcrossScale = 8;  // vy against y
+constexpr int phaseAlongScale = 9;   // vx against x from rest
+constexpr int modeScale = 10;        // mode numbers across, decades of energy up
+constexpr int energyTimeScale = 11;
+constexpr int driftTimeScale = 12;
+constexpr int graphTableSize = 13;  // named entries 1 to 12 but 7; entry 0 is unused
 
 struct GraphNames {
   std::string xName;
@@ -48,8 +56,8 @@ struct RunLayout {
 
 extern RunLayout runLayout;
 
-// Reads N, m, l, amplitude and harmonic of the model; writes the viewports and scales 1 to 6
-// above, yScaleTop and yScaleBottom of the model and runLayout. The energy scale is current
+// Reads N, m, l, amplitude and harmonic of the model; writes the viewports, scales 1 to 6
+// and the phase plots' above, yScaleTop and yScaleBottom of the model and runLayout. The energy scale is current
 // after it. It never ends the program: a bound whose formula gives no positive finite value
 // (amplitude, harmonic or m not above 0, N below 1) keeps the bound and tic spacing in force,
 // or takes those of the data screen's first values when it never had a sound one; an l not

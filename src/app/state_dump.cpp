@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/normal_modes.h"
+#include "app/string_energy.h"
 #include "app/string_model.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
@@ -73,9 +75,21 @@ std::string StateDumpJson() {
   field("atom2", integer(s.atom2));
   field("type2", integer(s.type2));
   field("displayEvery", integer(s.displayEvery));
+  field("shape", integer(s.shape));
+  field("at", integer(s.p));
+  field("width", JsonReal(s.w));
+  field("damping", JsonReal(s.gamma));
+  field("drive", JsonReal(s.driveAmplitude));
+  field("frequency", JsonReal(s.driveFrequency));
+  field("sound", s.sound ? "true" : "false");
   field("yScaleTop", JsonReal(s.yScaleTop));
   field("yScaleBottom", JsonReal(s.yScaleBottom));
   field("overflowed", s.overflowed ? "true" : "false");
+  field("totalEnergy", JsonReal(TotalEnergy()));
+  field("startEnergy", JsonReal(StartEnergy()));
+  ModeValues E;
+  ModeEnergies(s, E);
+  field("modeEnergy", JsonArray(E + 1, std::clamp<int>(s.N, 0, maxMasses)));
   field("x", JsonArray(s.x, points));
   field("y", JsonArray(s.y, points));
   field("vx", JsonArray(s.vx, points));

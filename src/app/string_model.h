@@ -36,6 +36,17 @@ struct StringModel {
   int16_t atom2;
   int16_t type2;
   int16_t displayEvery;  // integration steps between two pictures
+  // The extras screen's values, each off by default: the starting shape by its code in
+  // option_codes.h, with the mass p it is centred on (kept below N when N shrinks) and its
+  // width w in masses; the damping gamma; the drive of the left end, off while A or f is 0;
+  // the sound.
+  int16_t shape;
+  int16_t p;
+  double w;
+  double gamma;           // 1/s
+  double driveAmplitude;  // A, mm
+  double driveFrequency;  // f, Hz
+  bool sound;
   // Vertical limits of the cartoon and of the y time graph, mm
   double yScaleTop;
   double yScaleBottom;
@@ -48,5 +59,7 @@ extern StringModel model;
 
 void SetDefaults();
 void DeriveSpacing();  // l and barSpan from N
-void StartingShape();  // also clears overflowed
+// By the shape code: the standing wave of the harmonic, the pluck, the pulse at rest or the
+// pulse moving right. Also clears overflowed and notes the start for its energy.
+void StartingShape();
 bool StateIsFinite();  // positions, velocities and the clock

@@ -1,10 +1,16 @@
 #include "app/time_graphs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <initializer_list>
 
 #include "app/option_codes.h"
 #include "app/run_layout.h"
+#include "app/string_energy.h"
 #include "app/string_model.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/axes.h"
 #include "graphics/numbers.h"
 #include "graphics/plotting.h"
@@ -15,6 +21,10 @@ TimeHistory sampleAxis = {};
 TimeHistory history1 = {};
 TimeHistory history2 = {};
 TimeHistory sampleTimes = {};
+TimeHistory phasePlace1 = {};
+TimeHistory phaseVelocity1 = {};
+TimeHistory phasePlace2 = {};
+TimeHistory phaseVelocity2 = {};
 
 void FillSampleAxis() {
   for (int i = 1; i <= historyLength; ++i) sampleAxis[i] = i - 1;
@@ -22,6 +32,10 @@ void FillSampleAxis() {
 
 static void RecordQuantity(TimeHistory& history, int16_t atom, int16_t type) {
   double& entry = history[model.sampleCount];
+  if (type == quantityEnergy || type == quantityDrift) {
+    entry = type == quantityEnergy ? TotalEnergy() : EnergyDrift();
+    return;
+  }
   // A negative index would read outside the arrays; it is treated like one beyond the end.
   if (atom < 0 || atom > model.N + 1) {
     entry = 0;
@@ -36,17 +50,34 @@ static void RecordQuantity(TimeHistory& history, int16_t atom, int16_t type) {
   }
 }
 
+// Along the string for x and vx, across it otherwise; a traced index outside 0 to N+1 records
+// 0 for both.
+static void RecordPhase(TimeHistory& place, TimeHistory& velocity, int16_t atom, int16_t type) {
+  const int j = model.sampleCount;
+  if (atom < 0 || atom > model.N + 1) {
+    place[j] = velocity[j] = 0;
+  } else if (type == quantityX || type == quantityVx) {
+    place[j] = model.x[atom] - atom * model.l;
+    velocity[j] = model.vx[atom];
+  } else {
+    place[j] = model.y[atom];
+    velocity[j] = model.vy[atom];
+  }
+}
+
 void RecordSample() {
   ++model.sampleCount;
   if (model.sampleCount > historyLength) {
     // The new sweep starts from the left edge and continues the last point of the old one.
-    history1[1] = history1[historyLength];
-    history2[1] = history2[historyLength];
-    sampleTimes[1] = sampleTimes[historyLength];
+    for (TimeHistory* h : {&history1, &history2, &sampleTimes, &phasePlace1, &phaseVelocity1,
+                           &phasePlace2, &phaseVelocity2})
+      (*h)[1] = (*h)[historyLength];
     model.sampleCount = 2;
   }
   RecordQuantity(history1, model.atom1, model.type1);
   RecordQuantity(history2, model.atom2, model.type2);
+  RecordPhase(phasePlace1, phaseVelocity1, model.atom1, model.type1);
+  RecordPhase(phasePlace2, phaseVelocity2, model.atom2, model.type2);
   sampleTimes[model.sampleCount] = model.time;
 }
 
@@ -54,6 +85,33 @@ constexpr int curveColour = 15;
 constexpr int frameColour = 7;
 
 bool GraphedType(int type) { return FindCode(quantityCodes, type) != nullptr; }
+
+// The vertical tic spacing of the energy's and the drift's graphs, as last fitted.
+static double wholeStringTic[2] = {0, 0};
+
+static double& WholeStringTic(int t) { return wholeStringTic[t == quantityEnergy ? 0 : 1]; }
+
+// The energy and its drift have no range that the data fix: their graph is fitted to the
+// values of the sweep so far, from 0 up to the energy's largest, the start's included, or
+// symmetric about 0 to the drift's largest size, each bound rounded up as the layout rounds
+// its own. A drift of none yet, or of rounding alone, spans 1e-12 either way.
+static void FitWholeStringScale(int t, const TimeHistory& history) {
+  const bool energy = t == quantityEnergy;
+  double largest = energy ? StartEnergy() : 1e-12;
+  for (int j = 1; j <= model.sampleCount; ++j)
+    if (std::isfinite(history[j])) largest = std::max(largest, std::abs(history[j]));
+  double bound = largest;
+  const double tic = NiceBound(bound);
+  if (!(tic > 0)) {
+    bound = 1;
+    WholeStringTic(t) = 0.25;
+  } else {
+    // The drift's tics halve its bound, so that 0 has one.
+    WholeStringTic(t) = energy ? tic : bound / 2;
+  }
+  const QuantityCode* quantity = FindCode(quantityCodes, t);
+  DefineScale(quantity->scale, 0, 200, energy ? 0 : -bound, bound);
+}
 
 void SetUpTimeAxes(int t) {
   const QuantityCode* quantity = FindCode(quantityCodes, t);
@@ -67,6 +125,7 @@ void SetUpTimeAxes(int t) {
   double yTic = (graph.yMax - graph.yMin) / 4;
   if (t == quantityY) yTic = runLayout.yTicSpacing;
   if (t == quantityVy) yTic = runLayout.vyTicSpacing;
+  if (OfTheWholeString(t)) yTic = WholeStringTic(t);
   DrawAxes(0, graph.yMin, (axes.xMax - axes.xMin) / 4, yTic);
   SelectScale(quantity->scale);
   PutTitle(titleBelow, runLayout.graphUnits[quantity->scale].xUnit);
@@ -75,17 +134,39 @@ void SetUpTimeAxes(int t) {
 
 void SetUpTimeGraphs() {
   EraseViewport(leftGraphViewport);
+  if (OfTheWholeString(model.type1)) FitWholeStringScale(model.type1, history1);
   SetUpTimeAxes(model.type1);
   EraseViewport(rightGraphViewport);
+  if (OfTheWholeString(model.type2)) FitWholeStringScale(model.type2, history2);
   SetUpTimeAxes(model.type2);
+}
+
+// The fitted axes of the energy or the drift drawn again for the sweep so far, their labels
+// and title to the left of the viewport blanked first: outside the cartoon, nothing that an
+// animation draws there is cleared by its page switch.
+static void RefitWholeStringAxes(int viewport, int16_t type, const TimeHistory& history) {
+  const PixelRect r = viewports[viewport];
+  FullScreen();
+  SetFillStyle(solidFill, 0);
+  Bar(std::max(0, r.left - 60), r.top - 5, r.left - 1, r.bottom + 5);
+  SelectViewport(viewport);
+  FitWholeStringScale(type, history);
+  SetUpTimeAxes(type);
+}
+
+static std::string GraphTitle(int16_t atom, int16_t type) {
+  if (type == quantityEnergy) return "Total energy E";
+  if (type == quantityDrift) return "Drift E/E0 - 1";
+  return "Mass #" + FormatReal(atom, 1, 0);
 }
 
 static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history) {
   EraseViewport(viewport);
   const QuantityCode* quantity = FindCode(quantityCodes, type);
   if (quantity == nullptr) return;
+  if (OfTheWholeString(type)) RefitWholeStringAxes(viewport, type, history);
   SelectScale(quantity->scale);
-  PutTitle(titleInside, "Mass #" + FormatReal(atom, 1, 0));
+  PutTitle(titleInside, GraphTitle(atom, type));
   SetColor(curveColour);
   PlotSeries(sampleAxis, history, model.sampleCount);
 }

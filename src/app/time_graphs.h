@@ -14,12 +14,19 @@ extern TimeHistory sampleAxis;  // entry j holds j - 1 for j = 1 to historyLengt
 extern TimeHistory history1;    // quantity type1 of mass atom1
 extern TimeHistory history2;    // quantity type2 of mass atom2
 extern TimeHistory sampleTimes;  // the clock, in seconds, at each sample of the two
+// The phase plots' histories of each traced mass: its place and velocity along the direction
+// of its traced quantity (across the string for an energy, which has none).
+extern TimeHistory phasePlace1;
+extern TimeHistory phaseVelocity1;
+extern TimeHistory phasePlace2;
+extern TimeHistory phaseVelocity2;
 
 void FillSampleAxis();
 
 // One sample of each traced quantity into entry sampleCount + 1, wrapping after
 // historyLength. The x quantity records the displacement from rest, x - atom * l, so that it
-// lies inside the x graph's scale, which is symmetric about 0. A traced index outside 0 to N+1
+// lies inside the x graph's scale, which is symmetric about 0. The total energy and its drift
+// are the whole string's, whatever the traced index. Otherwise a traced index outside 0 to N+1
 // records 0; a type code that names no quantity leaves the entry as it was.
 void RecordSample();
 
@@ -27,7 +34,9 @@ void RecordSample();
 // and framed and stays empty.
 bool GraphedType(int type);
 
-void SetUpTimeGraphs();  // the static part of both graphs, in the current colour
+// The static part of both graphs, in the current colour. The energy's and the drift's graphs
+// are fitted to the sweep so far, and fitted again, axes and labels, at every redraw.
+void SetUpTimeGraphs();
 // Axes and axis titles of one graph for type code t, in the viewport just erased. With
 // displayEvery or dt of 0 or below the time range is empty or reversed: the time axis then
 // shrinks to its origin and gets no tics, the vertical axis is drawn as always.

@@ -120,6 +120,11 @@ void MouseDriverRead(int& x, int& y, int& buttons);  // a poll; whole-screen pix
 
 void SpeakerOn(int hertz);
 void SpeakerOff();
+// Sine voices heard beside the speaker, each at its pitch and loudness (0 to 1, adding up to
+// at most 1), until the next call; a call with no voices fades them out. Changes are smoothed
+// over a few milliseconds so that a call each frame is heard without clicks, and the call
+// never waits for the sound card. Silent without one.
+void SoundVoices(const double* hertz, const double* loudness, int count);
 void Delay(int milliseconds);
 
 // ---- Text screen, date, environment, memory ----------------------------------------------

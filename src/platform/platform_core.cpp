@@ -229,6 +229,10 @@ void SpeakerOff() {
   if (platform.graphicsOn) BackendTone(0);
 }
 
+void SoundVoices(const double* hertz, const double* loudness, int count) {
+  if (platform.graphicsOn || count == 0) BackendVoices(hertz, loudness, count > 0 ? count : 0);
+}
+
 void Delay(int milliseconds) {
   if (milliseconds > 0) BackendDelay(milliseconds);
 }

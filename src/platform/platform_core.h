@@ -117,6 +117,7 @@ void BackendSleep(int64_t ns);
 void BackendPageShown();  // after SetVisualPage: present (PresentPage) and wait for the refresh
 void BackendCursor(bool shown);
 void BackendTone(int hertz);  // 0 turns it off
+void BackendVoices(const double* hertz, const double* loudness, int count);  // as SoundVoices
 void BackendDelay(int milliseconds);
 // One key while graphics is off (the report that the screen could not be had): true with the
 // code when the backend has a key of its own for the text screen, false to read the buffer.

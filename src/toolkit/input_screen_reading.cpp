@@ -48,8 +48,9 @@ double FieldValue(const InputScreen& screen, int16_t number, FieldReading& readi
   reading = FieldReading::notNumber;
   if (number >= 1 && number <= inputScreenCapacity) {
     std::string text;
+    // A decimal comma, as many teachers write it, is the decimal point.
     for (char c : screen[number].text)
-      if (c != ' ') text += c;
+      if (c != ' ') text += c == ',' ? '.' : c;
     reading = ConvertReal(text, value);
     if (screen[number].kind != NumberField && reading == FieldReading::number)
       reading = FieldReading::notNumber;

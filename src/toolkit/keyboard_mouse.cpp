@@ -59,15 +59,21 @@ void MouseToWorld(double& x, double& y, int vNum, int sNum, bool& inside) {
   }
   int mx = 0, my = 0, buttons = 0;
   GetMouse(mx, my, buttons);
+  PixelToWorld(mx, my, x, y, vNum, sNum, inside);
+}
+
+void PixelToWorld(int px, int py, double& x, double& y, int vNum, int sNum, bool& inside) {
+  CheckViewportNumber(vNum);
+  CheckScaleNumber(sNum);
   const PixelRect& port = viewports[vNum];
   const WorldRange& scale = scales[sNum];
   // A viewport without width or height has only one world value across it: the scale's
   // left or top bound, where its edge lies.
   int width = port.right - port.left;
   int height = port.bottom - port.top;
-  x = width == 0 ? scale.xMin : scale.xMin + (mx - port.left) * (scale.xMax - scale.xMin) / width;
-  y = height == 0 ? scale.yMax : scale.yMax - (my - port.top) * (scale.yMax - scale.yMin) / height;
-  inside = port.left <= mx && mx <= port.right && port.top <= my && my <= port.bottom;
+  x = width == 0 ? scale.xMin : scale.xMin + (px - port.left) * (scale.xMax - scale.xMin) / width;
+  y = height == 0 ? scale.yMax : scale.yMax - (py - port.top) * (scale.yMax - scale.yMin) / height;
+  inside = port.left <= px && px <= port.right && port.top <= py && py <= port.bottom;
 }
 
 void WaitClick() {

@@ -13,4 +13,7 @@ void ShowMouse();
 void HideMouse();
 void GetMouse(int& x, int& y, int& buttons);
 void MouseToWorld(double& x, double& y, int vNum, int sNum, bool& inside);
+// The world point of a screen pixel as MouseToWorld maps the mouse's: not clamped, inside
+// when the pixel lies in the viewport, its edges included.
+void PixelToWorld(int px, int py, double& x, double& y, int vNum, int sNum, bool& inside);
 void WaitClick();

@@ -21,7 +21,9 @@ static int MenuRow() { return TopBand().bottom - buttonHalfHeight; }
 // Only the letters a to z have upper-case forms, as on the PC.
 static int UpperCase(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-void MenuSelect(Menu& menu) {
+// With handPresses, a press of the mouse below the band and the two rows under it ends the
+// wait at once, the menu left standing, and true is returned with the place of the press.
+static bool SelectOrPress(Menu& menu, bool handPresses, int& pressX, int& pressY) {
   bool buttonDown = false;  // a press seen, its release not yet
   if (settings.mousePresent) ShowMouse();
   SetTextStyle(settings.menuFont, horizDir, settings.menuCharSize);
@@ -46,6 +48,11 @@ void MenuSelect(Menu& menu) {
       if (settings.mousePresent) {
         int buttons = 0;
         GetMouse(mx, my, buttons);
+        if (buttons != 0 && !buttonDown && handPresses && my >= TopBand().bottom + 2) {
+          pressX = mx;
+          pressY = my;
+          return true;
+        }
         if (buttons != 0) {
           buttonDown = true;
         } else if (buttonDown) {
@@ -101,7 +108,15 @@ void MenuSelect(Menu& menu) {
   Bar3D(0, 0, GetMaxX(), TopBand().bottom, 3, true);
   SetColor(settings.menuTextColor);
   messageLine.text = "";
+  return false;
 }
+
+void MenuSelect(Menu& menu) {
+  int x = 0, y = 0;
+  SelectOrPress(menu, false, x, y);
+}
+
+bool MenuSelectOrPress(Menu& menu, int& x, int& y) { return SelectOrPress(menu, true, x, y); }
 
 void DrawMenu(const Menu& menu) {
   FullScreen();

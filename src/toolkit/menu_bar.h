@@ -15,6 +15,10 @@ struct Menu {
 };
 
 void MenuSelect(Menu& menu);
+// MenuSelect, but a press of the mouse below the band hands the wait back: true, with the
+// press's place in whole-screen pixels, the menu still drawn and its choice as it was; the
+// caller sees the press through and calls again. False when an item was chosen.
+bool MenuSelectOrPress(Menu& menu, int& x, int& y);
 void DrawMenu(const Menu& menu);
 void MenuButton(int x, int y, int highlighted, const std::string& text);
 void RaisedBar(int x1, int y1, int x2, int y2, int frameColor, int fillColor);

@@ -127,12 +127,17 @@ function WriteIndexedPng(file, image) {
 
 const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-function Serve(folder) {
+// A file not in the page's folder is looked for in the extra one: the scripts a test writes
+// for the page to play, as if they lay beside it.
+function Serve(folder, extra) {
   folder = path.resolve(folder);
+  extra = path.resolve(extra);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    let file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
+    if (!fs.existsSync(file)) file = path.join(extra, path.normalize(name));
+    if (!(file.startsWith(folder) || file.startsWith(extra)) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -458,8 +463,9 @@ async function CheckQuickQuit(browser, baseUrl, results) {
 
 // ---- The starting state: the page's numbers are the replay's, bit for bit -------------------
 // At N 20 on the program's first screen, and at N 50 set on the data screen, its run stopped at
-// once and the shape set again by leaving the options screen. The 17-digit reals of both dumps
-// read back as the exact doubles written, so that comparing the parsed numbers is exact.
+// once and the shape set again by leaving the options screen: the shape, its energy and the
+// energy of each of its modes. The 17-digit reals of both dumps read back as the exact doubles
+// written, so that comparing the parsed numbers is exact.
 
 const startingStates = [
   { name: 'n20', steps: [] },
@@ -474,11 +480,12 @@ function DoubleHex(value) {
   return `0x${view.getBigUint64(0).toString(16).padStart(16, '0')}`;
 }
 
-function StateDifferences(page, replay) {
+function StateDifferences(page, replay, fields = ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude',
+                                                   'totalEnergy', 'startEnergy']) {
   const differing = [];
-  for (const field of ['N', 'l', 'time', 'sampleCount', 'harmonic', 'amplitude'])
+  for (const field of fields)
     if (!Object.is(page[field], replay[field])) differing.push(`${field} ${page[field]} not ${replay[field]}`);
-  for (const field of ['x', 'y', 'vx', 'vy']) {
+  for (const field of ['x', 'y', 'vx', 'vy', 'modeEnergy']) {
     if (!Array.isArray(page[field]) || page[field].length !== replay[field].length) {
       differing.push(`${field} has ${page[field] && page[field].length} values, not ${replay[field].length}`);
       continue;
@@ -520,8 +527,216 @@ async function CheckStartingStates(browser, baseUrl, results) {
   }
 }
 
+// ---- 20,000 steps and more of each method: the page's numbers are the replay's, bit for bit --
+// N 50, a rest length of 0 (no square roots) and 0.5, "Display every" 5000: a run stopped at
+// once, then "One step" three times. The run's frames in the page are as many as ran before Esc
+// arrived; the replay then runs as many, which its dumped clock confirms.
+
+const stepsPerFrame = 5000;
+
+function StepsSession(method, L0) {
+  const tab = 'key Tab';
+  return {
+    setUp: ['key Enter', `text ${method}`, tab, tab, tab, tab, tab, `text ${stepsPerFrame}`, 'key Enter',
+            'text 50', tab, tab, tab, tab, `text ${L0}`],
+    ones: ['key O', 'key O', 'key O'],
+  };
+}
+
+// FNV-1a over the bits of x, y, vx and vy.
+function StateHash(state) {
+  let hash = 0xcbf29ce484222325n;
+  const view = new DataView(new ArrayBuffer(8));
+  for (const field of ['x', 'y', 'vx', 'vy'])
+    for (const value of state[field] || []) {
+      view.setFloat64(0, value);
+      hash = ((hash ^ view.getBigUint64(0)) * 0x100000001b3n) & 0xffffffffffffffffn;
+    }
+  return hash.toString(16).padStart(16, '0');
+}
+
+async function CheckSteps(browser, baseUrl, results) {
+  for (const method of [1, 2, 3, 4]) {
+    for (const L0 of ['0', '0.5']) {
+      const name = `steps_method${method}_L0_${L0}`;
+      const session = StepsSession(method, L0);
+      const folder = path.join(options.out, name);
+      fs.rmSync(folder, { recursive: true, force: true });
+      fs.mkdirSync(folder, { recursive: true });
+
+      const errors = [];
+      const page = await OpenProgram(browser, baseUrl, errors);
+      const inBrowser = [...session.setUp, 'key Enter', 'key Esc', ...session.ones];
+      await page.evaluate((n) => window.talvorinTest.Arm(n), inBrowser.reduce((n, s) => n + InputEvents(s), 0));
+      for (const step of inBrowser) await PerformInBrowser(page, step);
+      await page.evaluate(() => window.talvorinTest.Settled());
+      const text = await page.evaluate(() => {
+        window.Module._TalvorinPublishState();
+        return window.Module.talvorinState;
+      });
+      await page.close();
+      fs.writeFileSync(path.join(folder, 'page_state.json'), text);
+      const state = JSON.parse(text);
+      const steps = Math.round(state.time / state.dt);
+      const frames = Math.max(1, Math.round(steps / stepsPerFrame) - session.ones.length);
+
+      const script = path.join(folder, 'session.replay');
+      fs.writeFileSync(script, ReplayScript({ steps: [...session.setUp, 'key Enter'] }) +
+                       (frames > 1 ? `idle ${frames - 1}\n` : '') + ReplayScript({ steps: ['key Esc', ...session.ones] }) +
+                       'dump state.json\n');
+      execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
+      const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+      const differing = StateDifferences(state, replay);
+      if (steps < 20000 || state.method !== method || state.N !== 50 || String(state.L0) !== L0 || state.overflowed)
+        differing.push(`the page ran ${steps} steps of method ${state.method} at N ${state.N}, L0 ${state.L0}` +
+                       `${state.overflowed ? ', overflowed' : ''}`);
+      const hashes = `${steps} steps: page ${StateHash(state)}, replay ${StateHash(replay)}`;
+      if (process.env.TALVORIN_TEST_VERBOSE) console.log(name, hashes);
+      results.push({ label: `steps of method ${method}, L0 ${L0}`, ok: differing.length === 0 && errors.length === 0,
+                     why: `${hashes}; ${differing.slice(0, 5).join('; ')} ${errors.join('; ')}` });
+    }
+  }
+}
+
+// ---- Set-ups in the address: the state that the same values typed into the screens give ------
+// The replay types each value over its field and accepts both screens, runs, and leaves the
+// options screen with Esc, which puts the string into its starting shape again; the page takes
+// them from its address and shows its first screen. A refused value is said on the message
+// line as the replay's own set line says it, and the defaults stand. A script beside the page
+// plays as the replay plays it, its set lines first, the address's after them.
+
+const scriptFolder = path.join(options.out, 'page_scripts');
+const modelFields = ['N', 'dt', 'm', 'k', 'L0', 'amplitude', 'harmonic', 'l', 'barSpan', 'time',
+                     'sampleCount', 'method', 'graphType', 'atom1', 'type1', 'atom2', 'type2',
+                     'displayEvery', 'yScaleTop', 'yScaleBottom', 'overflowed', 'totalEnergy',
+                     'startEnergy'];
+
+// Each value padded to its field's width, so that typing it fills the field and moves on.
+const optionsTyped = [['method', '2', 1], ['graph', '1', 1], ['atom1', '5', 2], ['type1', '3', 1],
+                      ['atom2', '7', 3], ['type2', '4', 1], ['every', '5', 4]];
+const dataTyped = [['N', '12', 3], ['dt', '0,05', 5], ['m', '0.3', 4], ['k', '2.5', 4],
+                   ['L0', '0.5', 5], ['amplitude', '1', 5], ['harmonic', '2', 2]];
+
+function Typed(fields) { return fields.map(([, value, width]) => `text ${value.padEnd(width)}`); }
+function Address(fields) {
+  return '?' + fields.map(([name, value]) => `${name}=${encodeURIComponent(value)}`).join('&');
+}
+
+const setUpLinks = [
+  {
+    name: 'every_name',
+    address: Address([...dataTyped, ...optionsTyped]),
+    replay: ['key S', ...Typed(optionsTyped), 'key Enter', ...Typed(dataTyped), 'key Enter',
+             'idle 3', 'key Esc', 'key m', 'key o', 'key Esc', 'dump state.json'],
+    message: '',
+    beeps: 0,
+  },
+  {
+    // Refused, said, the defaults standing; the good value is taken, and an unknown name is
+    // refused too, after the first refusal, which stays in view.
+    name: 'refused',
+    address: '?N=0&m=0.3&colour=red',
+    replay: ['set N 0', 'set m 0.3', 'snap start.png', 'dump state.json'],
+    message: 'N must be at least 1',
+    beeps: 2,
+  },
+  {
+    // Embedded in a lesson's page as the README shows it, the address in the frame's.
+    name: 'embedded',
+    host: '<!doctype html><title>A lesson</title><p>Masses and springs</p>' +
+          '<iframe src="index.html?N=5&amp;harmonic=2&amp;graph=1" title="TALVORIN: masses joined by springs" ' +
+          'width="960" height="760" style="border: 0; max-width: 100%" allow="fullscreen; autoplay"></iframe>',
+    replay: ['set N 5', 'set harmonic 2', 'set graph 1', 'dump state.json'],
+    message: '',
+    beeps: 0,
+  },
+  {
+    name: 'script',
+    address: '?script=demo.replay&k=2',
+    file: ['set N 7', 'set k 3', 'key S', 'key Enter', 'key Tab', 'text 0,1 ', 'key Tab'],
+    replay: ['set N 7', 'set k 3', 'set k 2', 'key S', 'key Enter', 'key Tab', 'text 0,1 ',
+             'key Tab', 'snap start.png', 'dump state.json'],
+    message: 'Press <ENTER> to accept data',
+    beeps: 0,
+  },
+];
+
+async function CheckSetUpLinks(browser, baseUrl, results) {
+  fs.mkdirSync(scriptFolder, { recursive: true });
+  for (const link of setUpLinks) {
+    const label = `set-up link ${link.name}`;
+    const folder = path.join(options.out, `set_up_${link.name}`);
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    if (link.file) fs.writeFileSync(path.join(scriptFolder, 'demo.replay'), link.file.join('\n') + '\n');
+    if (link.host) fs.writeFileSync(path.join(scriptFolder, 'lesson.html'), link.host);
+    const script = path.join(folder, 'session.replay');
+    fs.writeFileSync(script, link.replay.join('\n') + '\n');
+    execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
+    const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+
+    // The page settles once it waits at the screen it reaches: its first, or the script's last.
+    const errors = [];
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.addInitScript(PageHelpers, palette);
+    await page.goto(baseUrl + (link.host ? 'lesson.html' : link.address));
+    const program = link.host ? await (await page.waitForSelector('iframe')).contentFrame() : page;
+    await program.waitForFunction(() => window.talvorinTest !== undefined);
+    const actual = await program.evaluate((ms) => Promise.race([window.talvorinTest.Settled(),
+      new Promise((resolve) => setTimeout(() => resolve(null), ms))]), settleTimeoutMs);
+    if (actual === null) {
+      results.push({ label, ok: false, why: `the page did not settle within ${settleTimeoutMs} ms` });
+      await page.close();
+      continue;
+    }
+    const text = await program.evaluate(() => {
+      window.Module._TalvorinPublishState();
+      return window.Module.talvorinState;
+    });
+    fs.writeFileSync(path.join(folder, 'page_state.json'), text);
+    const state = JSON.parse(text);
+    const differing = StateDifferences(state, replay, modelFields);
+    if (state.message !== link.message) differing.push(`message "${state.message}"`);
+    if (state.beeps !== link.beeps) differing.push(`${state.beeps} beeps`);
+    if (fs.existsSync(path.join(folder, 'start.png'))) {
+      actual.pixels = Uint8Array.from(actual.pixels);
+      const pixels = Differences(actual, ReadIndexedPng(path.join(folder, 'start.png')), {});
+      if (pixels !== 0) {
+        WriteIndexedPng(path.join(folder, 'start.actual.png'), actual);
+        differing.push(`${pixels} pixels differ from the replay's; see ${folder}/start.actual.png`);
+      }
+    }
+    results.push({ label, ok: differing.length === 0 && errors.length === 0,
+                   why: `${differing.slice(0, 8).join('; ')} ${errors.join('; ')}` });
+    await page.close();
+  }
+}
+
+// While a script plays, the user's first key takes over and is not the program's: a q would
+// choose Quit; the g after it chooses Graphs, whose options screen follows.
+async function CheckScriptTakeOver(browser, baseUrl, results) {
+  fs.writeFileSync(path.join(scriptFolder, 'waiting.replay'), 'idle 100000\n'.repeat(9));
+  const errors = [];
+  const page = await OpenProgram(browser, baseUrl + '?script=waiting.replay', errors);
+  await page.keyboard.press('q');
+  await page.evaluate(() => window.talvorinTest.Arm(1));
+  await page.keyboard.press('g');
+  await page.evaluate(() => window.talvorinTest.Settled());
+  const state = JSON.parse(await page.evaluate(() => {
+    window.Module._TalvorinPublishState();
+    return window.Module.talvorinState;
+  }));
+  const ok = state.mainChoice === 2 && state.message === 'Press <ENTER> to accept data' &&
+             errors.length === 0;
+  results.push({ label: 'a played script taken over', ok,
+                 why: `main choice ${state.mainChoice}, message "${state.message}" ${errors.join('; ')}` });
+  await page.close();
+}
+
 async function Main() {
-  const server = await Serve(options.web);
+  fs.mkdirSync(scriptFolder, { recursive: true });
+  const server = await Serve(options.web, scriptFolder);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
   // Playwright starts it with a new empty profile of its own, and without the sandbox.
   const browser = await chromium.launch({
@@ -537,6 +752,9 @@ async function Main() {
     await CheckQuit(browser, baseUrl, results);
     await CheckQuickQuit(browser, baseUrl, results);
     await CheckStartingStates(browser, baseUrl, results);
+    await CheckSteps(browser, baseUrl, results);
+    await CheckSetUpLinks(browser, baseUrl, results);
+    await CheckScriptTakeOver(browser, baseUrl, results);
   } finally {
     await browser.close();
     server.close();

@@ -26,5 +26,17 @@ void SetReplayStateSource(ReplayStateSource source);
 using ReplayWorkSource = int64_t (*)();
 void SetReplayWorkSource(ReplayWorkSource source);
 
+// The replay is silent; what the program last asked SoundVoices for is kept for its tests.
+constexpr int heardVoiceCapacity = 64;
+struct HeardVoices {
+  long calls = 0;
+  long voicedCalls = 0;  // of them, those with voices
+  int count = 0;  // of the last call; only the first heardVoiceCapacity are kept
+  double hertz[heardVoiceCapacity] = {};
+  double loudness[heardVoiceCapacity] = {};
+};
+const HeardVoices& VoicesHeard();
+void ForgetVoicesHeard();
+
 // Back to no script: polls see nothing.
 void UnloadReplayScript();

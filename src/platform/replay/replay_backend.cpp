@@ -77,6 +77,11 @@ static bool LoadScript(const std::string& text, const std::string& outputDirecto
       return false;
     }
   }
+  // Last, so that a script refused for its files hands the program nothing.
+  if (!HandScriptSetUps(script, error)) {
+    CloseOutputFolder(loaded.folder);
+    return false;
+  }
   loaded.loaded = true;
   loaded.timeline.steps = std::move(script.steps);
   loaded.outputDirectory = outputDirectory;
@@ -183,5 +188,21 @@ void BackendSleep(int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}
+
+static HeardVoices heardVoices;
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  HeardVoices& h = heardVoices;
+  ++h.calls;
+  if (count > 0) ++h.voicedCalls;
+  h.count = count;
+  for (int i = 0; i < count && i < heardVoiceCapacity; ++i) {
+    h.hertz[i] = hertz[i];
+    h.loudness[i] = loudness[i];
+  }
+}
+
+const HeardVoices& VoicesHeard() { return heardVoices; }
+void ForgetVoicesHeard() { heardVoices = HeardVoices{}; }
 void BackendDelay(int) {}  // the replay never waits
 bool BackendTextScreenKey(int&) { return false; }  // the script's keys serve the text screen too

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/pc_keys.h"
+#include "platform/set_ups.h"
 
 namespace {
 
@@ -280,6 +281,27 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
     step.kind = ScriptStepKind::memory;
     step.bytes = static_cast<long>(bytes);
     steps.push_back(step);
+  } else if (word == "set") {
+    // The value is the rest of the line after the name, as a field would hold it typed.
+    if (words.size() < 3) {
+      what = "set needs a NAME and a VALUE";
+      return false;
+    }
+    if (!steps.empty()) {
+      what = "set belongs before the script's first step";
+      return false;
+    }
+    size_t start = line.find(words[1], line.find("set") + 3) + words[1].size();
+    while (IsBlank(line[start])) ++start;
+    size_t end = line.size();
+    while (IsBlank(line[end - 1])) --end;
+    for (size_t i = start; i < end; ++i) {
+      if (!IsPrintable(line[i])) {
+        what = "set holds a character that is not printable at column " + std::to_string(i + 1);
+        return false;
+      }
+    }
+    script.setUps.push_back({lineNumber, words[1], line.substr(start, end - start)});
   } else if (word == "nomouse") {
     if (!first) {
       what = "nomouse is allowed only as the first directive";
@@ -338,6 +360,17 @@ bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& 
     first = false;
   }
   script = std::move(read);
+  return true;
+}
+
+bool HandScriptSetUps(const ParsedScript& script, std::string& error) {
+  for (const ScriptSetUp& setUp : script.setUps) {
+    std::string why;
+    if (!HandSetUp(setUp.name, setUp.value, why)) {
+      error = "line " + std::to_string(setUp.line) + ": " + why;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -35,9 +35,17 @@ struct ScriptFile {
   ino_t inode = 0;
 };
 
+// A `set NAME VALUE` line: a value for the program to take before it runs.
+struct ScriptSetUp {
+  int line = 0;
+  std::string name;
+  std::string value;
+};
+
 struct ParsedScript {
   std::vector<ScriptStep> steps;
   bool noMouse = false;
+  std::vector<ScriptSetUp> setUps;  // all before the first step
 };
 
 // Bounds of a script, so that no script can take the machine's memory or run for hours. A
@@ -58,6 +66,10 @@ constexpr long long maxReplaySteps = 100000000;
 // False on a script beyond a bound or with a malformed line, with the reason in error ("line
 // N: what is wrong"); script is then left as it was.
 bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& error);
+
+// The script's set-ups to the program (HandSetUp), in order; false with "line N: why" at the
+// first it does not take.
+bool HandScriptSetUps(const ParsedScript& script, std::string& error);
 
 // A regular file, read to its end, or standard input (named "-", or by a path that is it)
 // unless that is a terminal; no more of it than a script may hold. A named pipe, a device or

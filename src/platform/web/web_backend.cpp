@@ -14,6 +14,7 @@
 #include "platform/palette.h"
 #include "platform/pc_keys.h"
 #include "platform/platform_core.h"
+#include "platform/script/script_player.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int64_t idleSleepNs = 4'000'000;
 // The longest the program may run without giving the page a turn, whatever it does.
 constexpr int64_t longestBusyNs = 100'000'000;
 constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
+constexpr double voicesGain = 12000.0 / 32768;  // the window's voices likewise
 
 struct WebState {
   bool open = false;
@@ -108,6 +110,45 @@ EM_JS(void, WebTone, (int hertz, double gain), {
   level.connect(audio.context.destination);
   oscillator.start();
   audio.oscillator = oscillator;
+});
+
+// The voices: a sine and a gain node each, gliding to each call's pitch and loudness over a
+// few milliseconds; a call without voices fades them all out and lets them go.
+EM_JS(void, WebVoices, (const double* hertz, const double* loudness, int count, double gain), {
+  var audio = Module.talvorinAudio;
+  if (!audio) return;
+  var context = audio.context;
+  var now = context.currentTime;
+  var voices = audio.voices || (audio.voices = []);
+  var glide = 0.005;
+  for (var i = 0; i < count; ++i) {
+    var f = HEAPF64[(hertz >> 3) + i];
+    var level = HEAPF64[(loudness >> 3) + i];
+    if (!(f > 0 && f < context.sampleRate / 2 && level > 0)) level = 0;
+    if (!voices[i]) {
+      if (level == 0) continue;
+      var oscillator = context.createOscillator();
+      var node = context.createGain();
+      node.gain.value = 0;
+      oscillator.frequency.value = f;
+      oscillator.connect(node);
+      node.connect(context.destination);
+      oscillator.start();
+      voices[i] = {oscillator: oscillator, gain: node};
+    }
+    if (level > 0) voices[i].oscillator.frequency.setTargetAtTime(f, now, glide);
+    voices[i].gain.gain.setTargetAtTime(Math.min(level, 1) * gain, now, glide);
+  }
+  for (var j = count; j < voices.length; ++j) {
+    if (voices[j]) voices[j].gain.gain.setTargetAtTime(0, now, glide);
+  }
+  if (count > 0) return;
+  voices.forEach(function(v) {
+    if (!v) return;
+    v.oscillator.stop(now + 10 * glide);
+    v.oscillator.onended = function() { v.oscillator.disconnect(); v.gain.disconnect(); };
+  });
+  audio.voices = [];
 });
 
 // EM_ASYNC_JS's own form, with a wake-up inside the runtime's wrapper for callbacks, as a
@@ -206,6 +247,11 @@ static bool IsOneCharacter(const char* utf8) {
 static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
   WebState& s = webState;
   WebWakeAudio();
+  // The user takes over from a played script; the key is not the program's.
+  if (Playing()) {
+    StopPlaying();
+    return EM_FALSE;
+  }
   if (std::strcmp(e->code, "AltLeft") == 0) s.leftAltDown = true;
   KeyId id = KeyIdFromCode(e->code);
   // The keypad's keys name digits when Num Lock is on, cursor keys when it is off.
@@ -271,6 +317,7 @@ static int ButtonBit(unsigned short button) {
 }
 
 static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+  if (Playing()) return EM_FALSE;  // the script has the mouse
   NoteInput(false);
   MoveMouse(e);
   return EM_FALSE;
@@ -278,6 +325,10 @@ static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
 
 static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
   WebWakeAudio();
+  if (Playing()) {
+    StopPlaying();
+    return EM_TRUE;
+  }
   NoteInput();
   MoveMouse(e);
   MouseButtonDown(ButtonBit(e->button));
@@ -322,13 +373,14 @@ void BackendClose() {
   if (!s.open) return;
   emscripten_html5_remove_all_event_listeners();
   WebTone(0, 0);
+  WebVoices(nullptr, nullptr, 0, 0);
   PresentPage();
   WebShowCursor(1);
   s = WebState{};
 }
 
-// The page has no script, and its events come in by the callbacks above while it has its turn.
-void BackendSessionPoll(PollKind) {}
+// The events come in by the callbacks above while the page has its turn; a played script's
+// steps come in web_session.cpp.
 void BackendPumpEvents() {}
 
 void BackendSleep(int64_t ns) {
@@ -354,6 +406,10 @@ void BackendTone(int hertz) {
   if (wanted == s.hertz) return;
   s.hertz = wanted;
   WebTone(wanted, toneGain);
+}
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  WebVoices(hertz, loudness, count, voicesGain);
 }
 
 void BackendDelay(int milliseconds) {

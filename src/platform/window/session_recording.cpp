@@ -11,6 +11,7 @@
 
 #include "platform/file_output.h"
 #include "platform/script/replay_script.h"
+#include "platform/script/script_player.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ struct Recorder {
   std::string text;  // printable keys given at consecutive polls, written as one text line
 };
 
-struct Player {
-  bool on = false;
-  ScriptTimeline timeline;
-  ScriptFile script;
-};
-
 // The dump at exit, and what the session's files have to tell.
 struct SessionFiles {
   std::string dumpPath;
@@ -57,7 +52,6 @@ struct SessionFiles {
 };
 
 Recorder recorder;
-Player player;
 SessionFiles session;
 
 // The folder and the name of a path, the folder opened once. A link to a folder on the way
@@ -94,6 +88,7 @@ bool StartSessionFiles(const std::string& recordPath, const std::string& playPat
                  (playPath.empty() || StartPlaying(playPath, error));
   // The dump at exit would write over the recording or the script played.
   struct stat dumped;
+  struct stat played;
   const bool dumpExists =
       files.dumpFolder.fd >= 0 &&
       fstatat(files.dumpFolder.fd, files.dumpName.c_str(), &dumped, AT_SYMLINK_NOFOLLOW) == 0;
@@ -101,8 +96,8 @@ bool StartSessionFiles(const std::string& recordPath, const std::string& playPat
   if (started && recorder.on && files.dumpFolder.fd >= 0 &&
       SameOutputFile(recorder.folder, recorder.file.name, files.dumpFolder, files.dumpName))
     clash = "--record";
-  if (started && player.script.known && dumpExists && dumped.st_dev == player.script.device &&
-      dumped.st_ino == player.script.inode)
+  if (started && !playPath.empty() && dumpExists && stat(playPath.c_str(), &played) == 0 &&
+      dumped.st_dev == played.st_dev && dumped.st_ino == played.st_ino)
     clash = "--play";
   if (clash != nullptr)
     error = std::string(clash) + " and --dump-at-exit name the same file, " +
@@ -189,6 +184,12 @@ static void RecordingFailed(const std::string& why) {
   DiscardOutputFile(r.file);
   CloseOutputFolder(r.folder);
   r = Recorder{};
+}
+
+static void WriteLine(const std::string& line);
+
+void RecordSetUp(const std::string& name, const std::string& value) {
+  if (Recording()) WriteLine("set " + name + " " + value);
 }
 
 static void WriteLine(const std::string& line) {
@@ -329,44 +330,4 @@ bool FinishRecording() {
   CloseOutputFolder(r.folder);
   r = Recorder{};
   return !session.failed;
-}
-
-// ---- Playing -----------------------------------------------------------------------------
-
-bool StartPlaying(const std::string& path, std::string& error) {
-  std::string text;
-  ScriptFile file;
-  ParsedScript script;
-  // A demonstration writes no files: the names of its snaps and dumps are not looked up.
-  if (!ReadScriptFile(path, text, file, error) || !ReadScriptText(text, script, error)) {
-    error = MessageExcerpt(path, 4096) + ": " + error;
-    return false;
-  }
-  player = Player{};
-  player.on = true;
-  player.script = file;
-  player.timeline.steps = std::move(script.steps);
-  platform.mouse.installed = !script.noMouse;
-  return true;
-}
-
-bool Playing() { return player.on; }
-
-void StopPlaying() { player = Player{}; }
-
-bool PlayStepDue(PollKind kind) {
-  if (!player.on) return false;
-  ScriptPoll poll = PlanScriptPoll(player.timeline, kind);
-  return poll.action == ScriptPollAction::perform &&
-         player.timeline.steps[poll.step].kind != ScriptStepKind::idle;
-}
-
-void PlayPoll(PollKind kind) {
-  Player& p = player;
-  if (!p.on) return;
-  // Snaps and dumps belong to the replay: a demonstration leaves no files behind.
-  ScriptPoll poll = PlanScriptPoll(p.timeline, kind);
-  PlayScriptPoll(p.timeline, poll);
-  // At the script's end the user has the program, in the memory the script left.
-  if (poll.action == ScriptPollAction::end) StopPlaying();
 }

@@ -1,6 +1,6 @@
-// Sessions written and played as replay scripts, at the level of the program's input polls:
-// a recorded script gives the replay the same keys and mouse steps at the same polls, so that
-// it reaches the same screens and the same state.
+// Sessions written as replay scripts, at the level of the program's input polls: a recorded
+// script gives the replay the same keys and mouse steps at the same polls, so that it reaches
+// the same screens and the same state. Played ones are the script player's.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ std::string TakeSessionNote();
 
 bool StartRecording(const std::string& path, std::string& error);
 bool Recording();
+// A set-up the session started with, written before its first step.
+void RecordSetUp(const std::string& name, const std::string& value);
 void RecordKeyPress(int code, bool extended);  // a character, or 0 and then a scan code
 void RecordMouseMotion(int x, int y);          // screen pixels
 void RecordMouseButtons(bool down, int x, int y);  // any button counts as the script's one
@@ -41,14 +43,3 @@ void RecordClosedBetweenPolls();
 // The polls that saw nothing since the last step, so that the replay ends at the same poll;
 // then the file in place. False, said on standard error, when the recording failed.
 bool FinishRecording();
-
-// ---- Playing -----------------------------------------------------------------------------
-// The polls play a script's steps where the replay would give them; the backend paces them.
-
-bool StartPlaying(const std::string& path, std::string& error);
-bool Playing();
-void StopPlaying();  // the user takes over: the rest of the script is dropped
-// True when this poll would perform a key or mouse step of the script: the backend may let
-// time pass first, at a human pace, and then calls PlayPoll.
-bool PlayStepDue(PollKind kind);
-void PlayPoll(PollKind kind);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/top_band.h"
 
@@ -13,6 +15,8 @@ struct WindowSetup {
   std::string playPath;
   double speed = 1;
   std::string dumpAtExitPath;
+  // The command line's set-ups, by name and value, which a recording starts with.
+  std::vector<std::pair<std::string, std::string>> setUps;
   std::string (*stateJson)() = nullptr;  // the program's state, for the dump at exit
   // The traced histories as CSV when the visible screen shows them, else "".
   std::string (*historiesCsv)() = nullptr;

@@ -1,5 +1,6 @@
 // The SDL2 window backend: the visual page in a resizable 4:3 window, the keyboard and mouse
-// from the window's events, and the speaker as a square wave through SDL audio. The window's
+// from the window's events, and the speaker as a square wave and the voices as sines through
+// SDL audio. The window's
 // own keys (full screen, saving the screen) and its sessions (recorded, played) stay here.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -24,6 +25,7 @@
 #include "platform/png_image.h"
 #include "platform/window/screen_note.h"
 #include "platform/window/screen_saving.h"
+#include "platform/script/script_player.h"
 #include "platform/window/session_recording.h"
 #include "platform/window/window.h"
 #include "platform/window/window_icon.h"
@@ -234,6 +236,49 @@ struct Sound {
 };
 static Sound sound;
 
+// The voices: sines whose loudness glides to the one last asked for, so that a start, a stop
+// and a frame's change are ramps, not clicks. Each turns as a unit phasor, rotated a sample at
+// a time and renormalised at each feed.
+constexpr int voiceCapacity = 64;
+constexpr double voicesFullScale = 12000;  // with the tone's 8000, below the sample's limit
+constexpr double voiceGlide = 1.0 / (0.005 * audioRate);  // a 5 ms time constant per sample
+constexpr double voiceSilent = 1e-5;
+struct Voice {
+  double target = 0;   // loudness asked for
+  double level = 0;    // loudness now
+  double re = 1, im = 0;          // the phasor
+  double stepRe = 1, stepIm = 0;  // its turn per sample
+};
+struct Voices {
+  Voice voice[voiceCapacity];
+  int active = 0;  // voices 0 to active-1 may still be heard
+};
+static Voices voices;
+
+static bool Sounding() { return windowState.hertz > 0 || voices.active > 0; }
+
+// Adds the voices' next `count` samples to `mix`; voices that have faded out are dropped.
+static void MixVoices(double* mix, int count) {
+  Voices& vs = voices;
+  int heard = 0;
+  for (int v = 0; v < vs.active; ++v) {
+    Voice& o = vs.voice[v];
+    for (int i = 0; i < count; ++i) {
+      o.level += (o.target - o.level) * voiceGlide;
+      mix[i] += voicesFullScale * o.level * o.im;
+      double re = o.re * o.stepRe - o.im * o.stepIm;
+      o.im = o.re * o.stepIm + o.im * o.stepRe;
+      o.re = re;
+    }
+    double norm = std::sqrt(o.re * o.re + o.im * o.im);
+    o.re /= norm;
+    o.im /= norm;
+    if (o.target > 0 || o.level > voiceSilent) heard = v + 1;
+  }
+  for (int v = heard; v < vs.active; ++v) vs.voice[v].level = 0;
+  vs.active = heard;
+}
+
 static bool OpenAudio() {
   WindowState& s = windowState;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -251,7 +296,7 @@ static bool OpenAudio() {
 
 static void FeedTone() {
   WindowState& s = windowState;
-  if (s.hertz <= 0) {
+  if (!Sounding()) {
     if (s.audio != 0 && NowNs() - sound.soundedNs > audioKeptNs) {
       SDL_CloseAudioDevice(s.audio);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -270,13 +315,19 @@ static void FeedTone() {
   int queued = static_cast<int>(SDL_GetQueuedAudioSize(s.audio) / sizeof(int16_t));
   if (queued >= toneAheadSamples / 2) return;
   int16_t samples[toneAheadSamples];
+  double mix[toneAheadSamples] = {};
   int count = toneAheadSamples - queued;
-  double step = double(s.hertz) / audioRate;
-  for (int i = 0; i < count; ++i) {
-    samples[i] = s.phase < 0.5 ? toneAmplitude : int16_t(-toneAmplitude);
-    s.phase += step;
-    s.phase -= std::floor(s.phase);
+  if (s.hertz > 0) {
+    double step = double(s.hertz) / audioRate;
+    for (int i = 0; i < count; ++i) {
+      mix[i] = s.phase < 0.5 ? toneAmplitude : -toneAmplitude;
+      s.phase += step;
+      s.phase -= std::floor(s.phase);
+    }
   }
+  MixVoices(mix, count);
+  for (int i = 0; i < count; ++i)
+    samples[i] = int16_t(std::lround(std::clamp(mix[i], -32767.0, 32767.0)));
   SDL_QueueAudio(s.audio, samples, static_cast<Uint32>(count * sizeof(int16_t)));
   if (opened) SDL_PauseAudioDevice(s.audio, 0);
 }
@@ -286,7 +337,6 @@ static void FeedTone() {
 namespace {
 
 constexpr int64_t noteShownNs = 2 * nsPerSecond;
-constexpr int64_t playStepGapNs = 150'000'000;  // a human pace between two keys of a script
 
 struct DesktopState {
   WindowSetup setup;
@@ -317,6 +367,7 @@ bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
   desktop.setup = setup;
   if (!StartSessionFiles(setup.recordPath, setup.playPath, setup.dumpAtExitPath, error))
     return false;
+  for (const auto& [name, value] : setup.setUps) RecordSetUp(name, value);
   static bool registered = false;
   if (!registered) std::atexit(WriteExitFiles);
   registered = true;
@@ -767,6 +818,7 @@ bool BackendOpen(std::string& error) {
   SDL_StartTextInput();
   WatchForDestruction();  // after the renderer, for which SDL may make the window anew
   sound = Sound{};
+  voices = Voices{};
   s.open = true;
   s.lastPumpNs = NowNs() - nsPerSecond;
   platform.pace.leastNapNs = idleSleepNs;
@@ -782,6 +834,7 @@ void BackendClose() {
   SDL_DestroyWindow(s.window);
   SDL_Quit();
   s = WindowState{};
+  voices = Voices{};
 }
 
 // However often the program polls, SDL's events are pumped at most once a millisecond.
@@ -874,12 +927,35 @@ void BackendTone(int hertz) {
   if (s.audio == 0 || s.hertz == previous) return;
   // The new pitch (or the silence) starts at once, not after what is queued.
   SDL_ClearQueuedAudio(s.audio);
-  if (s.hertz == 0) {
+  if (!Sounding()) {
     SDL_PauseAudioDevice(s.audio, 1);
     return;
   }
   FeedTone();
   SDL_PauseAudioDevice(s.audio, 0);
+}
+
+void BackendVoices(const double* hertz, const double* loudness, int count) {
+  Voices& vs = voices;
+  count = std::min(count, voiceCapacity);
+  const bool wasSounding = Sounding();
+  for (int v = 0; v < voiceCapacity; ++v) {
+    Voice& o = vs.voice[v];
+    // A pitch the samples cannot carry stays silent.
+    bool heard = v < count && hertz[v] > 0 && hertz[v] < audioRate / 2 && loudness[v] > 0;
+    o.target = heard ? std::min(loudness[v], 1.0) : 0;
+    if (!heard) continue;
+    double turn = 6.283185307179586 * hertz[v] / audioRate;  // 2 pi f per sample
+    o.stepRe = std::cos(turn);
+    o.stepIm = std::sin(turn);
+    vs.active = std::max(vs.active, v + 1);
+  }
+  WindowState& s = windowState;
+  if (!s.open || wasSounding || !Sounding()) return;
+  // The first voices after silence: whatever a closed-off tone left queued goes.
+  if (s.audio != 0) SDL_ClearQueuedAudio(s.audio);
+  FeedTone();
+  if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 0);
 }
 
 void BackendDelay(int milliseconds) {
