@@ -43,7 +43,12 @@ EXTREME_NUMBERS = [
 
 KEYS = ["Enter", "Esc", "Tab", "ShiftTab", "Backspace", "Space", "Up", "Down", "Left", "Right",
         "Home", "End", "PgUp", "PgDn", "Ins", "Del"] + ["F%d" % i for i in range(1, 11)]
-MENU_LETTERS = list("SGOHVM") + list("sgohvm")  # Quit is rarer, below
+MENU_LETTERS = list("SGOEHVM") + list("sgoehvm")  # Quit is rarer, below
+
+# The names that a script's set lines give, each through its screen's own checks.
+SET_NAMES = ["N", "dt", "m", "k", "L0", "amplitude", "harmonic", "method", "graph", "atom1",
+             "type1", "atom2", "type2", "every", "shape", "at", "width", "damping", "drive",
+             "frequency", "sound"]
 
 
 def RandomNumberText(rng):
@@ -78,9 +83,9 @@ def RandomMouse(rng):
 
 def Chunk(rng, dumps):
     kind = rng.choices(
-        ["data", "options", "run", "blowup", "step", "values", "keys", "mouse", "idle", "memory",
-         "dump"],
-        [5, 4, 5, 2, 2, 2, 4, 3, 2, 1, 3])[0]
+        ["data", "options", "extras", "run", "blowup", "step", "values", "keys", "mouse", "idle",
+         "memory", "dump"],
+        [5, 4, 3, 5, 2, 2, 2, 4, 3, 2, 1, 3])[0]
     if kind == "blowup":
         # A time step that the methods cannot keep finite for long, then a long run.
         return (["key S", "key Tab", "key Del 12", "text " + rng.choice(["0.3", "0.5", "1", "7"]),
@@ -89,8 +94,12 @@ def Chunk(rng, dumps):
         return ["key S"] + FieldEdits(rng, 8) + ["idle %d" % rng.randint(1, 50)]
     if kind == "options":
         return ["key O"] + FieldEdits(rng, 7)
+    if kind == "extras":
+        return ["key E"] + FieldEdits(rng, 7)
     if kind == "run":
-        return ["key G", "idle %d" % rng.randint(1, 400), "key Esc"]
+        # The run's own keys: the status line and the exact string on and off.
+        toggles = [rng.choice(["key S", "key E", "key s", "key e"]) for _ in range(rng.randint(0, 2))]
+        return ["key G", "idle %d" % rng.randint(1, 400)] + toggles + ["idle %d" % rng.randint(1, 50), "key Esc"]
     if kind == "step":
         return ["key O"] * rng.randint(1, 3)
     if kind == "values":
@@ -123,6 +132,11 @@ def GenerateSession(seed, session):
     lines = ["# soak seed %d session %d" % (seed, session)]
     if rng.random() < 0.05:
         lines.append("nomouse")
+    if rng.random() < 0.3:
+        for _ in range(rng.randint(1, 4)):
+            name = rng.choice(SET_NAMES)
+            value = rng.choice(["on", "off", "1", "0", "loud"]) if name == "sound" else RandomNumberText(rng)
+            lines.append("set %s %s" % (name, value if value.strip() else "1"))
     dumps = []
     for _ in range(rng.randint(4, 20)):
         lines += Chunk(rng, dumps)
@@ -159,10 +173,20 @@ def DumpFaults(state):
         need(name + "-positive", v is None or (IsReal(v) and v > 0), "%s is %r" % (name, v))
     for name in ("type1", "type2"):
         v = state.get(name)
-        need("types-range", IsInteger(v) and 1 <= v <= 4, "%s is %r" % (name, v))
-    need("method-range", state.get("method") in (1, 2), "method is %r" % (state.get("method"),))
-    need("graph-type-range", state.get("graphType") in (1, 2),
+        need("types-range", IsInteger(v) and 1 <= v <= 6, "%s is %r" % (name, v))
+    need("method-range", state.get("method") in (1, 2, 3, 4), "method is %r" % (state.get("method"),))
+    need("graph-type-range", state.get("graphType") in (1, 2, 3, 4),
          "graphType is %r" % (state.get("graphType"),))
+    need("shape-range", state.get("shape") in (1, 2, 3, 4), "shape is %r" % (state.get("shape"),))
+    at = state.get("at")
+    need("at-range", IsInteger(at) and 1 <= at <= 50, "at is %r" % (at,))
+    width = state.get("width")
+    need("width-positive", IsReal(width) and width > 0, "width is %r" % (width,))
+    for name in ("damping", "drive", "frequency"):
+        v = state.get(name)
+        need(name + "-not-negative", v is None or (IsReal(v) and v >= 0), "%s is %r" % (name, v))
+    need("sound-flag", isinstance(state.get("sound"), bool), "sound is %r" % (state.get("sound"),))
+    faults += EnergyFaults(state)
     every = state.get("displayEvery")
     need("display-every", IsInteger(every) and every >= 1, "displayEvery is %r" % (every,))
     # The data screen refuses an amplitude whose display bounds overflow, so the y scale is the
@@ -184,6 +208,63 @@ def DumpFaults(state):
     for name in ("atom1", "atom2"):
         v = state.get(name)
         need("atoms-16-bit", IsInteger(v) and -32768 <= v <= 32767, "%s is %r" % (name, v))
+    return faults
+
+
+def EnergyFaults(state):
+    """The dump's energies against their definitions, computed here from its own state: the total
+    as the energy bars count it, and each normal mode's energy from the sine transform; for a rest
+    length of 0, with both ends at rest, the modes' energies add up to the transverse energy."""
+    N, m, k, L0, l = (state.get(n) for n in ("N", "m", "k", "L0", "l"))
+    x, y, vx, vy = (state.get(n) for n in ("x", "y", "vx", "vy"))
+    if not (IsInteger(N) and 1 <= N <= 50 and all(IsReal(v) for v in (m, k, L0, l))
+            and all(isinstance(a, list) and len(a) == N + 2 and all(IsReal(v) for v in a)
+                    for a in (x, y, vx, vy))):
+        return []
+    total, start, modes = state.get("totalEnergy"), state.get("startEnergy"), state.get("modeEnergy")
+    faults = []
+    try:
+        kinetic = [0.5 * m * (vx[i] ** 2 + vy[i] ** 2) for i in range(N + 2)]
+        potential = []
+        for i in range(N + 1):
+            d = math.hypot(x[i] - x[i + 1], y[i] - y[i + 1])
+            potential.append(0.5 * k * ((d - L0) ** 2 - (l - L0) ** 2))
+        expected = math.fsum(kinetic + potential)
+        scale = math.fsum(abs(v) for v in kinetic + potential) + 0.5 * k * (N + 1) * (l - L0) ** 2
+    except OverflowError:
+        return []
+    if not math.isfinite(scale):
+        return []
+    if not (IsReal(total) and abs(total - expected) <= 1e-9 * scale + 1e-300):
+        faults.append(("total-energy", "totalEnergy %r, the bars add up to %r" % (total, expected)))
+    if not (start is None or IsReal(start)):
+        faults.append(("start-energy", "startEnergy is %r" % (start,)))
+    if not (isinstance(modes, list) and len(modes) == N):
+        faults.append(("mode-energy", "modeEnergy holds %r with N %d" % (modes, N)))
+        return faults
+    kt = k if L0 == 0 else k * (1 - L0 / l)
+    if not (kt / m >= 0):
+        return faults
+    c = math.sqrt(2.0 / (N + 1))
+    reference = []
+    for n in range(1, N + 1):
+        Y = c * math.fsum(y[j] * math.sin(j * n * math.pi / (N + 1)) for j in range(1, N + 1))
+        V = c * math.fsum(vy[j] * math.sin(j * n * math.pi / (N + 1)) for j in range(1, N + 1))
+        omega = 2 * math.sqrt(kt / m) * math.sin(n * math.pi / (2 * (N + 1)))
+        reference.append(0.5 * m * (V * V + omega * omega * Y * Y))
+    size = math.fsum(reference)
+    if not math.isfinite(size):
+        return faults
+    for n, (got, want) in enumerate(zip(modes, reference), 1):
+        if not (IsReal(got) and abs(got - want) <= 1e-9 * size + 1e-300):
+            faults.append(("mode-energy", "mode %d: modeEnergy %r, the transform gives %r" % (n, got, want)))
+            break
+    if L0 == 0 and y[0] == 0 and vy[0] == 0 and y[N + 1] == 0 and vy[N + 1] == 0:
+        transverse = math.fsum([0.5 * m * v * v for v in vy] +
+                               [0.5 * k * (y[i] - y[i + 1]) ** 2 for i in range(N + 1)])
+        if abs(math.fsum(modes) - transverse) > 1e-9 * (transverse + size) + 1e-300:
+            faults.append(("modes-add-up", "modeEnergy adds up to %r, the transverse energy is %r"
+                           % (math.fsum(modes), transverse)))
     return faults
 
 
