@@ -5,28 +5,28 @@
 #   tools/measure_replay_budget.sh [BUILD_DIR...]     e.g. build build-asan
 #
 # Each script takes what the bounds allow of the costliest work found. "frames": a run of 50
-# masses by the half-step method with energy bars (the dearest frames), at a time step that
-# stays finite for the whole budget, as many frames as the polls allow at the "Display every"
-# that spends the integration steps' budget with them. "keys": the costliest key, the main
-# menu's help shown and left, as many times as the polls allow. "steps+keys": all but the last
-# frame's worth of the steps' budget in the fewest frames, then the keys. Each also writes the
-# most files a script may, a snap and a dump in turn. Prints each script's time, how it ended,
-# and its time as a fraction of the bound the README states (BOUND_SECONDS, default 90; under
-# ASan 6 times that).
+# masses by the Runge-Kutta method (the dearest step) with the phase plots (the dearest
+# frames), at a time step that stays finite for the whole budget, as many frames as the polls
+# allow at the "Display every" that spends the integration steps' budget with them. "keys":
+# the costliest key, the main menu's help shown and left, as many times as the polls allow.
+# "steps+keys": all but the last frame's worth of the steps' budget in the fewest frames, then
+# the keys. Each also writes the most files a script may, a snap and a dump in turn. Prints
+# each script's time, how it ended, and its time as a fraction of the bound the README states
+# (BOUND_SECONDS, default 120; under ASan 6 times that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 0 ] && set -- build
-bound=${BOUND_SECONDS:-90}
+bound=${BOUND_SECONDS:-120}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Past the first options screen, the options set (method, graph type, Display every), then
-# 50 masses and the time step; the run starts when the data screen is accepted.
+# The values by name, then past the first options screen (and the options screen that O
+# chooses) to a run.
 setup() {
-  printf 'key O\ntext 2\ntext 1\nkey Tab 4\nkey Del 12\ntext %s\nkey Enter\nkey Enter\n' "$1"
-  printf 'key S\nkey Del 12\ntext 50\nkey Tab\nkey Del 12\ntext 0.001\nkey Enter\n'
+  printf 'set method 4\nset graph 3\nset every %s\nset N 50\nset dt 0.001\n' "$1"
+  printf 'key O\nkey Enter\nkey Enter\nkey G\n'
 }
-setupPolls=58  # the key presses and characters of setup, with a "Display every" of 3 digits
+setupPolls=4  # the key presses of setup
 
 # Polls up to the bound in lines of at most 1,000, with a snap or a dump after each line.
 polls() {
@@ -42,7 +42,7 @@ polls() {
 
 maxPolls=1000000
 { setup 100; polls $((maxPolls - setupPolls)) 'idle %d'; } >"$work/frames.txt"
-{ setup 9e99; printf 'idle 3050\nkey Esc\nkey M\n'; polls $((maxPolls - setupPolls - 1 - 3052)) 'key H %d'; } \
+{ setup 9e99; printf 'idle 3050\nkey Esc\nkey M\n'; polls $((maxPolls - setupPolls - 3052)) 'key H %d'; } \
   >"$work/steps+keys.txt"
 { printf 'key O\nkey Enter\nkey Enter\n'; polls $((maxPolls - 3)) 'key H %d'; } >"$work/keys.txt"
 
