@@ -1,14 +1,20 @@
 // The replay: its script format, the timeline of polls it plays, and its end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "app/string_model.h"
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
@@ -47,6 +53,15 @@ std::vector<int> ReadCodes(int count) {
   std::vector<int> codes;
   for (int i = 0; i < count; ++i) codes.push_back(ReadKey());
   return codes;
+}
+
+// The names in a folder, sorted, hidden ones (temporary files) included.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<int> WaitingCodes() { return {platform.keys.begin(), platform.keys.end()}; }
@@ -147,7 +162,7 @@ TEST_F(Replay, ASetLineGivesItsNameAndTheRestOfTheLine) {
   ParsedScript script;
   std::string error;
   ASSERT_TRUE(ReadScriptText("nomouse\n  set N  1 000  \r\n# a comment\nset dt 0,05\nkey a\n",
-                             ScriptOutputs{}, script, error))
+                             script, error))
       << error;
   ASSERT_EQ(script.setUps.size(), 2u);
   EXPECT_EQ(script.setUps[0].line, 2);
@@ -368,7 +383,7 @@ TEST_F(Replay, MemoryIsNoOutputAndTheTimelineSetsItForEveryPlayer) {
   ParsedScript script;
   std::string error;
   const std::string text = "key a\nmemory 4321\nsnap s.png\nkey b\nmemory 99\n";
-  ASSERT_TRUE(ReadScriptText(text, ScriptOutputs{}, script, error)) << error;
+  ASSERT_TRUE(ReadScriptText(text, script, error)) << error;
   ScriptTimeline timeline;
   timeline.steps = script.steps;
   auto poll = [&timeline] {
@@ -462,21 +477,80 @@ TEST_F(ReplayDeathTest, AKeyNeverReadEndsTheScript10000PollsLater) {
       testing::ExitedWithCode(0), "^still running\nscript ended\n$");
 }
 
+// A size limit stands in for a full disk: the write fails, the replay ends with code 3 and
+// the reason, the file written before stays and so does the old file of the name.
 TEST_F(ReplayDeathTest, AFileThatCannotBeWrittenStopsTheReplayWithCode3) {
   std::filesystem::create_directories(OutputDir());
-  std::ofstream(OutputDir() / "plain_file") << "not a folder";
-  const std::string blocked = (OutputDir() / "plain_file" / "out").string();
-  for (const char* directive : {"snap s.png", "dump d.json"}) {
+  for (const char* directive : {"snap s.png", "dump s.png"}) {
+    std::filesystem::remove(OutputDir() / "first.json");
+    std::ofstream(OutputDir() / "s.png") << "old";
     EXPECT_EXIT(
         {
-          std::string error;
-          LoadReplayScriptText(std::string("key a\n") + directive, blocked, error);
+          Load(std::string("dump first.json\nkey a\n") + directive);
+          KeyPressed();
+          // Both larger than the limit, which the death test's capture of the message is not.
+          SetDefaults();
+          DeriveSpacing();
+          StartingShape();
+          for (int i = 0; i < 3000; ++i) {
+            SetColor(i % 16);
+            Line(i * 7919 % 640, i * 104729 % 350, i * 31 % 640, i * 17 % 350);
+          }
+          rlimit small;
+          small.rlim_cur = small.rlim_max = 1024;
+          setrlimit(RLIMIT_FSIZE, &small);
           ReadKey();
           KeyPressed();
         },
-        testing::ExitedWithCode(3),
-        "^replay: line 2: cannot write .*plain_file/out/.*: Not a directory\n$");
+        testing::ExitedWithCode(3), "^replay: line 3: cannot write .*/s.png: File too large\n$");
+    EXPECT_EQ(ReadTextFile((OutputDir() / "s.png").string()), "old") << directive;
+    EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{') << directive;
+    EXPECT_EQ(FolderNames(OutputDir()), (std::vector<std::string>{"first.json", "s.png"}));
   }
+}
+
+int64_t stepsTaken = 0;
+int64_t StepsTaken() { return stepsTaken; }
+
+// Past its budget the replay stops where it is, with code 2 and one line; the files written
+// before stay. Every poll counts, the waits for keys that are never read included.
+TEST_F(ReplayDeathTest, PastItsBudgetOfPollsTheReplayStopsWithCode2) {
+  std::string script = "dump first.json\n";
+  for (int i = 0; i < 250; ++i) script += "key a\n";
+  // Each key waits 10,000 polls for the one before: 200 are given by poll 2,000,000, and the
+  // 201st, on line 202, is under way.
+  EXPECT_EXIT(
+      {
+        Load(script);
+        for (long long poll = 1;; ++poll) {
+          if (poll > maxReplayPolls) std::cerr << "poll " << poll << "\n";
+          KeyPressed();
+        }
+      },
+      testing::ExitedWithCode(2),
+      "^poll 2000001\nreplay: line 202: the script's work passes the budget of 2000000 polls; "
+      "stopped there\n$");
+  EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{');
+}
+
+// The program's integration steps count from the load, as it reports them at each poll.
+TEST_F(ReplayDeathTest, PastItsBudgetOfIntegrationStepsTheReplayStopsWithCode2) {
+  EXPECT_EXIT(
+      {
+        stepsTaken = 500;  // before the script: not its work
+        SetReplayWorkSource(StepsTaken);
+        Load("dump first.json\nidle 5\nkey a\n");
+        KeyPressed();
+        stepsTaken += maxReplaySteps;
+        KeyPressed();
+        std::cerr << "at the budget\n";
+        stepsTaken += 1;
+        KeyPressed();
+      },
+      testing::ExitedWithCode(2),
+      "^at the budget\nreplay: line 2: the script's work passes the budget of 100000000 "
+      "integration steps; stopped there\n$");
+  EXPECT_EQ(ReadTextFile((OutputDir() / "first.json").string()).front(), '{');
 }
 
 TEST_F(ReplayDeathTest, AKeyReadWithoutAScriptStopsWithCode3RatherThanHang) {
@@ -505,11 +579,47 @@ TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
   EXPECT_FALSE(std::filesystem::exists(OutputDir() / "malformed" / "start.png"));
 }
 
+// An output folder that cannot take the files refuses the script before the program starts,
+// in one line; a script that writes no file never looks at it.
+TEST_F(Replay, TheExecutableRefusesAnOutputFolderThatIsNotAWritableFolder) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir / "real");
+  std::ofstream(dir / "plain") << "x";
+  std::filesystem::create_symlink(dir / "real", dir / "link");
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+  std::ofstream(dir / "dumps.txt") << "dump d.json\n";
+  std::ofstream(dir / "keys.txt") << "key a\n";
+  struct {
+    std::string script;
+    std::filesystem::path folder;
+    int code;
+    std::string why;
+  } cases[] = {
+      {"dumps.txt", dir / "plain", 2, "Not a directory"},
+      {"dumps.txt", dir / "plain" / "sub", 2, "Not a directory"},
+      {"dumps.txt", dir / "link", 2, "it is a symbolic link, which is not followed"},
+      {"dumps.txt", dir / "dangling", 2, "it is a symbolic link, which is not followed"},
+      {"keys.txt", dir / "plain", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string script = (dir / c.script).string();
+    const ReplayRun run = RunReplayWith({script, c.folder.string()}, dir);
+    EXPECT_EQ(run.exitCode, c.code) << c.folder;
+    EXPECT_EQ(run.errors,
+              c.code == 0 ? "script ended\n"
+                          : script + ": the output folder " + c.folder.string() +
+                                " cannot be used: " + c.why + "\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "real"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
 // ---- Bounds and files ----------------------------------------------------------------------
 
 TEST_F(Replay, AScriptBeyondItsBoundsIsRefusedWhole) {
   std::string idles;
   for (int i = 0; i < 10; ++i) idles += "idle 100000\n";
+  std::string nearlyAll = idles.substr(0, 9 * 12) + "idle 99993\n";
   std::string dumps;
   for (int i = 0; i <= 1000; ++i) dumps += "dump d" + std::to_string(i) + ".json\n";
   const std::string longName(256, 'n');
@@ -518,8 +628,13 @@ TEST_F(Replay, AScriptBeyondItsBoundsIsRefusedWhole) {
     std::string error;
   } cases[] = {
       {idles, ""},
-      {idles + "key a", "line 11: the script asks for more than 1000000 key presses, text "
-                        "characters and idle rounds"},
+      {idles + "key a", "line 11: the script asks for more than 1000000 polls of key presses, "
+                        "text characters, idle rounds and mouse steps (7 each)"},
+      // A mouse step counts as the seven polls it may take, a click as two steps.
+      {nearlyAll + "move 1 1\n", ""},
+      {nearlyAll + "click 1 1\n", "line 11: the script asks for more than 1000000 polls of "
+                                   "key presses, text characters, idle rounds and mouse steps "
+                                   "(7 each)"},
       {"text " + std::string(995, 'x'), ""},
       {"text " + std::string(996, 'x'), "line 1: longer than 1000 characters"},
       {"# " + std::string(2000, '#'), "line 1: longer than 1000 characters"},
@@ -548,16 +663,23 @@ TEST_F(Replay, ATextIsPlayedOneCharacterAPollFromOneStep) {
   EXPECT_EQ(ReadKey(), 27);
 }
 
-TEST_F(Replay, OnlyARegularFileOrAPipeIsReadAsAScript) {
+// Each refused at once: nothing is waited on, not even a pipe that no one writes to.
+TEST_F(Replay, OnlyARegularFileOrStandardInputIsReadAsAScript) {
   std::filesystem::create_directories(OutputDir());
   std::ofstream(OutputDir() / "big.txt") << std::string(1024 * 1024 + 1, '#');
+  ASSERT_EQ(mkfifo((OutputDir() / "fifo").c_str(), 0600), 0);
   struct {
     std::string path;
     std::string error;
   } cases[] = {
       {OutputDir().string(), "cannot read the script: Is a directory"},
-      {"/dev/zero", "cannot read the script: not a regular file or pipe"},
-      {"/dev/null", "cannot read the script: not a regular file or pipe"},
+      {"/dev/zero", "cannot read the script: it is a device, not a file"},
+      {"/dev/null", "cannot read the script: it is a device, not a file"},
+      {(OutputDir() / "fifo").string(),
+       "cannot read the script: it is a named pipe, which is read only as standard input"},
+      {"/proc/kmsg", "cannot read the script: it is one of the kernel's files, which may never end"},
+      {"/proc/self/status",
+       "cannot read the script: it is one of the kernel's files, which may never end"},
       {(OutputDir() / "big.txt").string(), "the script is longer than 1048576 bytes"},
   };
   for (const auto& c : cases) {
@@ -607,6 +729,28 @@ TEST_F(Replay, ANameThatIsALinkAFolderOrTheScriptIsRefusedWhenTheScriptIsRead) {
   EXPECT_EQ(ReadTextFile(OutsideFile().string()), "precious");
 }
 
+// Nothing stands under a name that is not a regular file the user can write: such a name
+// refuses the script at once, whatever it is (a pipe is not waited on).
+TEST_F(Replay, ANameThatIsAPipeOrReadOnlyIsRefusedWhenTheScriptIsRead) {
+  std::filesystem::create_directories(OutputDir());
+  ASSERT_EQ(mkfifo((OutputDir() / "fifo.json").c_str(), 0600), 0);
+  std::ofstream(OutputDir() / "kept.png") << "kept";
+  std::filesystem::permissions(OutputDir() / "kept.png", std::filesystem::perms::owner_read);
+  struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"dump fifo.json", "line 1: FILE 'fifo.json' cannot be written: it is not a regular file"},
+      {"key a\nsnap kept.png", "line 2: FILE 'kept.png' cannot be written: it is read-only"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadReplayScriptText(c.script, OutputDir().string(), error)) << c.script;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(ReadTextFile((OutputDir() / "kept.png").string()), "kept");
+}
+
 TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
   std::filesystem::create_directories(OutputDir());
   for (const char* directive : {"snap s.png", "dump s.png"}) {
@@ -628,6 +772,60 @@ TEST_F(ReplayDeathTest, ALinkMadeDuringTheRunIsNotFollowedAndEarlierFilesStay) {
   }
 }
 
+namespace {
+
+// The hidden names in a folder, which are those a temporary file takes.
+std::vector<std::string> TemporaryNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : FolderNames(folder))
+    if (name[0] == '.') names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+// Stopped by SIGINT or SIGTERM at any point of its writing, the replay leaves no temporary
+// file; killed outright, at most one that the next run in the folder removes.
+TEST_F(Replay, AStoppedReplayLeavesNoTemporaryFileBehind) {
+  const std::filesystem::path dir = OutputDir();
+  std::filesystem::create_directories(dir / "out");
+  std::string script;
+  for (int i = 0; i < 60; ++i) script += "dump d" + std::to_string(i) + ".json\nsnap s.png\n";
+  std::ofstream(dir / "script.txt") << script;
+  size_t killedLeft = 0;
+  int stopped = 0;
+  for (int round = 0; round < 15; ++round) {
+    const int signal = round % 3 == 0 ? SIGINT : round % 3 == 1 ? SIGTERM : SIGKILL;
+    // A different point of the run each time: once this dump is there.
+    const std::filesystem::path mark = dir / "out" / ("d" + std::to_string(2 + round * 4) + ".json");
+    std::filesystem::remove(mark);
+    pid_t pid = StartReplayWith({(dir / "script.txt").string(), (dir / "out").string()});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    while (!std::filesystem::exists(mark) && !ended) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      sched_yield();
+    }
+    if (!ended) {
+      // And a little after it, so that some signals come while a file is being written.
+      std::this_thread::sleep_for(std::chrono::microseconds(round * 300));
+      kill(pid, signal);
+      waitpid(pid, &status, 0);
+    }
+    if (WIFSIGNALED(status)) ++stopped;
+    if (signal == SIGKILL)
+      killedLeft += TemporaryNames(dir / "out").size();
+    else
+      EXPECT_EQ(TemporaryNames(dir / "out"), std::vector<std::string>{}) << strsignal(signal);
+  }
+  EXPECT_GT(stopped, 0) << "no run was stopped before its end";
+  EXPECT_LE(killedLeft, 5u) << "at most one a kill";
+  ReplayRun again = RunReplay(dir / "out", "dump again.json\n");
+  EXPECT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(TemporaryNames(dir / "out"), std::vector<std::string>{});
+}
+
 TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) {
   std::filesystem::create_directories(OutputDir());
   std::ofstream(OutputDir() / "d.json") << std::string(100000, 'o');
@@ -639,27 +837,37 @@ TEST_F(Replay, AFileWrittenAgainReplacesTheOldOneWholeAndLeavesNoTemporaryFile) 
   IndexedImage image;
   std::string error;
   EXPECT_TRUE(ReadIndexedPng((OutputDir() / "s.png").string(), image, error)) << error;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(OutputDir()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"d.json", "s.png"}));
+  EXPECT_EQ(FolderNames(OutputDir()), (std::vector<std::string>{"d.json", "s.png"}));
 }
 
-TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsAPipe) {
+TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsStandardInput) {
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
-  const ReplayRun folder = RunReplayOn(dir.string(), dir);
-  EXPECT_EQ(folder.exitCode, 2);
-  EXPECT_EQ(folder.errors, dir.string() + ": cannot read the script: Is a directory\n");
-  const ReplayRun zeros = RunReplayOn("/dev/zero", dir);
-  EXPECT_EQ(zeros.exitCode, 2);
-  EXPECT_EQ(zeros.errors, "/dev/zero: cannot read the script: not a regular file or pipe\n");
-  const std::string script = "dump piped.json\n";
-  const ReplayRun piped = RunReplayOn("/dev/stdin", dir, &script);
-  EXPECT_EQ(piped.exitCode, 0) << piped.errors;
-  EXPECT_EQ(piped.errors, "script ended\n");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string piped = "dump piped.json\n";
+  const std::string dashed = "dump dashed.json\n";
+  struct {
+    std::string script;
+    const std::string* input;  // through a pipe; none: /dev/null
+    int code;
+    std::string errors;
+  } cases[] = {
+      {dir.string(), nullptr, 2, dir.string() + ": cannot read the script: Is a directory\n"},
+      {"/dev/zero", nullptr, 2, "/dev/zero: cannot read the script: it is a device, not a file\n"},
+      {(dir / "fifo").string(), nullptr, 2,
+       (dir / "fifo").string() +
+           ": cannot read the script: it is a named pipe, which is read only as standard input\n"},
+      {"/dev/stdin", &piped, 0, "script ended\n"},
+      {"-", &dashed, 0, "script ended\n"},
+      {"-", nullptr, 2, "-: cannot read the script: standard input: it is a device, not a file\n"},
+  };
+  for (const auto& c : cases) {
+    const ReplayRun run = RunReplayOn(c.script, dir, c.input);
+    EXPECT_EQ(run.exitCode, c.code) << c.script;
+    EXPECT_EQ(run.errors, c.errors) << c.script;
+  }
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "dashed.json"));
 }
 
 // --help and --version are answered, not taken for scripts; a wrong command line names what

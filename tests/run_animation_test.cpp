@@ -112,7 +112,9 @@ TEST_F(RunAnimationTest, FramesAdvanceDisplayEveryStepsAndReadOneKeyCodeEach) {
     }
     const StringModel expected = model;
     model = start;
+    const int64_t stepsBefore = IntegrationSteps();
     RunAnimation(c.startKey);
+    EXPECT_EQ(IntegrationSteps() - stepsBefore, int64_t(c.frames) * model.displayEvery);
     EXPECT_EQ(model.time, expected.time);
     EXPECT_EQ(model.sampleCount, 1 + c.frames);
     for (int i = 0; i <= model.N + 1; ++i) {

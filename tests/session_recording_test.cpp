@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -151,17 +153,21 @@ struct UserInput {
 // A session recorded as the window records it replays to the same input at every poll: keys
 // typed faster than the program reads them, a key it never reads, clicks while it reads only
 // the keyboard, more text than a line of a script holds, and a wait longer than an idle line.
-TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
+// A window closed while the program handles a key ends at its next poll, and so does the
+// replay.
+TEST(RecordedSessionDeathTest, ReplaysToTheSameInputAtEveryPollAndEndsWhereTheWindowEnded) {
   struct Case {
     const char* name;
     int polls;
     int deafFrom, deafTo;
     int readsFirst;
     std::vector<std::pair<int, UserInput>> input;  // at the poll of that index
+    bool closedMidKey = false;  // the window closes while the last key given is handled
   };
   std::vector<Case> cases = {
       {"keys and the mouse", 3000, -1, -1, 0, {}},
       {"a key never read", 40000, 100, 30000, 0, {}},
+      {"closed while a key is handled", 700, -1, -1, 700, {}, true},
       {"a long text and a long wait", 260000, -1, -1, 3000, {}},
   };
   std::mt19937 random(11);
@@ -182,8 +188,11 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
   }
   for (int i = 0; i < 20; ++i) cases[1].input.push_back({50 + 2000 * i, {UserInput::key, 'k', 0}});
   cases[1].input.push_back({35000, {UserInput::button, 5, 6, true}});
-  for (int i = 0; i < 2000; ++i) cases[2].input.push_back({i, {UserInput::key, 'a' + i % 26, 0}});
-  cases[2].input.push_back({250000, {UserInput::key, 27, 0}});
+  // A key before every poll, and every poll a read: the last poll gives one too.
+  for (int i = 0; i < 700; ++i)
+    cases[2].input.push_back({i, {UserInput::key, i % 7 == 0 ? 13 : 'a' + i % 26, 0}});
+  for (int i = 0; i < 2000; ++i) cases[3].input.push_back({i, {UserInput::key, 'a' + i % 26, 0}});
+  cases[3].input.push_back({250000, {UserInput::key, 27, 0}});
 
   const std::filesystem::path dir = SessionDir();
   for (Case& c : cases) {
@@ -207,9 +216,15 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
       RecordPoll(poll.kind);
       AfterPoll(poll, recorded);
     }
-    FinishRecording();
+    if (c.closedMidKey) {
+      ASSERT_TRUE(platform.keys.empty()) << "the last key given was read";
+      RecordClosedBetweenPolls();
+    }
+    EXPECT_TRUE(FinishRecording());
     const std::string script = ReadTextFile(path);
     EXPECT_NE(script.find("\nkey "), std::string::npos);
+    EXPECT_EQ(script.find("\n# the window was closed while the program was busy") != std::string::npos,
+              c.closedMidKey);
 
     StartReplayGraphics();
     ASSERT_TRUE(LoadReplayScript(path, dir.string(), error)) << error;
@@ -217,6 +232,15 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
     ASSERT_EQ(replayed.size(), recorded.size());
     for (size_t i = 0; i < recorded.size(); ++i)
       ASSERT_EQ(replayed[i], recorded[i]) << "poll " << i;
+    // The replay ends at the next poll, where the window ended.
+    if (c.closedMidKey) {
+      EXPECT_EXIT(
+          {
+            PollInput(PollKind::keyRead);
+            std::exit(1);
+          },
+          testing::ExitedWithCode(0), "^script ended\n$");
+    }
     UnloadReplayScript();
   }
   const std::string last = ReadTextFile((dir / "session.txt").string());
@@ -225,4 +249,49 @@ TEST(RecordedSession, ReplaysToTheSameInputAtEveryPoll) {
   for (const std::string& line : Lines(last))
     if (line.rfind("text ", 0) == 0) longest = std::max(longest, line.size());
   EXPECT_EQ(longest, 1000u) << "a text longer than a line goes on the next";
+}
+
+// A size limit stands in for a full disk: the first write that fails ends the recording,
+// says so for the window's note, hands the program the keys it held back, and leaves the
+// file of that name as it was, with nothing beside it.
+TEST(RecordedSession, AWriteThatFailsEndsTheRecordingAndLeavesTheOldFile) {
+  const std::filesystem::path dir = SessionDir();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "session.txt") << "old";
+  StartReplayGraphics();
+  std::string error;
+  ASSERT_TRUE(StartRecording((dir / "session.txt").string(), error)) << error;
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz";
+  for (char c : typed) RecordKeyPress(c, false);
+  RecordKeyPress(59, true);
+  // The program reads each key it is given; idle polls between make the script's lines.
+  std::string keys;
+  for (int i = 0; i < 100 && Recording(); ++i) {
+    RecordPoll(i % 3 == 0 ? PollKind::keyRead : PollKind::mouseRead);
+    if (!platform.keys.empty()) {
+      keys += static_cast<char>(platform.keys.front());
+      platform.keys.pop_front();
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(Recording());
+  const std::string path = (dir / "session.txt").string();
+  EXPECT_EQ(TakeSessionNote(), "Recording stopped: cannot write " + path + ": File too large");
+  EXPECT_EQ(TakeSessionNote(), "") << "said once";
+  EXPECT_FALSE(FinishRecording());
+  // Every key reached the program, in order, those given before the failure first.
+  keys.append(platform.keys.begin(), platform.keys.end());
+  EXPECT_EQ(keys, typed + std::string("\0;", 2));
+  EXPECT_EQ(ReadTextFile(path), "old");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"session.txt"});
+  StartReplayGraphics();
 }

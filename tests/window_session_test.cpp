@@ -1,6 +1,7 @@
 // The window as a user drives it, under Xvfb with a window manager and xdotool: sessions
 // recorded and replayed, F12's files, full screen, playing and taking over.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -60,7 +61,16 @@ class WindowSession : public testing::Test {
     return WIFEXITED(program.status) ? WEXITSTATUS(program.status) : -1;
   }
 
-  std::string Recorded() const { return ReadTextFile((dir / "session.txt").string()); }
+  // The recording as written so far: under a temporary name beside session.txt while the
+  // session runs, under its own once the session has ended whole.
+  std::string Recorded() const {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".talvorin-", 0) == 0 && entry.path().extension() == ".part")
+        return ReadTextFile(entry.path().string());
+    }
+    return ReadTextFile((dir / "session.txt").string());
+  }
   testing::AssertionResult RecordedAfter(const std::string& line, size_t& from) {
     return Reaches([&] {
       size_t at = Recorded().find(line + "\n", from);
@@ -205,6 +215,78 @@ TEST_F(WindowSession, APlayedScriptRunsUntilTheUserTakesOver) {
   const std::string dump = ReadTextFile((dir / "window.json").string());
   EXPECT_EQ(JsonField(dump, "mainChoice"), "5");
   EXPECT_GT(std::stod(JsonField(dump, "time")), 0);
+}
+
+// Closed while the program handles a key (the beeps of a refused screen), the window ends at
+// the program's next poll, with the key handled: its dump at exit is the state that the
+// replay of its recording ends in, and the recording says how it ended.
+TEST_F(WindowSession, ClosedWhileAKeyIsHandledTheRecordingReplaysToWhereTheWindowEnded) {
+  ASSERT_TRUE(Start({"--record", (dir / "session.txt").string(), "--dump-at-exit",
+                     (dir / "window.json").string()}));
+  size_t from = 0;
+  Key("s");
+  Key("Return");  // the options screen comes once first
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  // Letters in every field of the data screen: each is reported with a beep when the screen
+  // is read, and the number of masses read as 0 is refused with another.
+  for (int field = 0; field < 7; ++field) Key("x Tab");
+  ASSERT_TRUE(RecordedAfter("key Tab", from));
+  // Given to the program, Enter is written at once; its beeps take seconds.
+  Key("Return");
+  ASSERT_TRUE(RecordedAfter("key Enter", from));
+  Send("windowclose " + window);
+  EXPECT_EQ(Ended(), 0);
+  const std::string recorded = Recorded();
+  EXPECT_NE(recorded.find("\n# the window was closed while the program was busy"),
+            std::string::npos)
+      << recorded;
+
+  std::ofstream(dir / "session.txt", std::ios::app) << "dump replay.json\n";
+  EXPECT_EQ(RunReplayOn((dir / "session.txt").string(), dir).exitCode, 0);
+  const std::string dump = ReadTextFile((dir / "window.json").string());
+  ASSERT_NE(dump, "");
+  EXPECT_GT(std::stoi(JsonField(dump, "beeps")), 7) << "every field and the refusal beeped";
+  EXPECT_EQ(ReadTextFile((dir / "replay.json").string()), dump);
+}
+
+// A size limit stands in for a full disk: the recording's first write that fails is said at
+// once, the session goes on unrecorded, the dump at exit fails too, and the program ends with
+// exit code 3; the file of the recording's name is as it was, and nothing is left beside it.
+TEST_F(WindowSession, WritesThatFailAreSaidAndTheExitCodeIsNotZero) {
+  std::ofstream(dir / "session.txt") << "old";
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 1000;  // more than standard error takes, less than the dump
+  setrlimit(RLIMIT_FSIZE, &small);
+  StartProgram(program, x,
+               {"--record", (dir / "session.txt").string(), "--dump-at-exit",
+                (dir / "window.json").string()},
+               {}, dir);
+  setrlimit(RLIMIT_FSIZE, &before);
+  ASSERT_TRUE(WaitForWindow(program, x, "--name '^TALVORIN$'", window));
+  const std::string session = (dir / "session.txt").string();
+  const std::string stopped =
+      "talvorin: cannot write " + session + ": File too large; the session is not recorded\n";
+  // Each move of the pointer a line of the recording, until one does not fit.
+  int step = 0;
+  ASSERT_TRUE(Reaches([&] {
+    ++step;
+    Send("mousemove --window " + window + " " + std::to_string(100 + step % 400) + " " +
+         std::to_string(100 + step % 7));
+    return ReadTextFile((dir / "stderr.txt").string()) == stopped;
+  }));
+  // The session goes on: the options screen comes once, then Quit.
+  Key("q");
+  Key("Return");
+  EXPECT_EQ(Ended(), 3);
+  EXPECT_EQ(ReadTextFile((dir / "stderr.txt").string()),
+            stopped + "talvorin: cannot write " + (dir / "window.json").string() +
+                ": File too large\n");
+  EXPECT_EQ(ReadTextFile(session), "old");
+  EXPECT_FALSE(fs::exists(dir / "window.json"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 // A click of the user takes over from a script as a key does, and is not the program's: the

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "screen_script.h"
+#include "test_support.h"
 #include "xvfb_session.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +111,61 @@ TEST(WindowCommandLine, FilesToWriteAreCheckedAtStart) {
   }
 }
 
+// And when the folders take them: nothing is written through a link or over what is not a
+// writable regular file, no pipe is waited on, and no two of the recording, the dump and the
+// played script are one file.
+TEST(WindowCommandLine, TheSessionsFilesAreNeitherLinksNorPipesNorReadOnlyNorOneFile) {
+  const fs::path dir = FreshTestOutputDir();
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "precious.txt") << "precious";
+  fs::create_symlink(dir / "outside" / "precious.txt", dir / "link.txt");
+  ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  std::ofstream(dir / "readonly.txt") << "kept";
+  fs::permissions(dir / "readonly.txt", fs::perms::owner_read);
+  std::ofstream(dir / "demo.txt") << "key q\n";
+  const std::string d = dir.string() + "/";
+  struct {
+    std::string options;
+    std::string error;
+  } cases[] = {
+      {"--record " + d + "link.txt",
+       "cannot write " + d + "link.txt: it is a symbolic link, which is not followed"},
+      {"--record " + d + "fifo.txt", "cannot write " + d + "fifo.txt: it is not a regular file"},
+      {"--record " + d + "readonly.txt", "cannot write " + d + "readonly.txt: it is read-only"},
+      {"--record " + d + "outside", "cannot write " + d + "outside: it is a folder"},
+      {"--dump-at-exit " + d + "link.txt",
+       "cannot write " + d + "link.txt: it is a symbolic link, which is not followed"},
+      {"--dump-at-exit " + d + "fifo.txt",
+       "cannot write " + d + "fifo.txt: it is not a regular file"},
+      {"--record " + d + "s.txt --dump-at-exit " + d + "s.txt",
+       "--record and --dump-at-exit name the same file, " + d + "s.txt"},
+      {"--record " + d + "s.txt --dump-at-exit " + d + "../" + dir.filename().string() + "/s.txt",
+       "--record and --dump-at-exit name the same file, " + d + "../" + dir.filename().string() +
+           "/s.txt"},
+      {"--play " + d + "demo.txt --dump-at-exit " + d + "demo.txt",
+       "--play and --dump-at-exit name the same file, " + d + "demo.txt"},
+      {"--play " + d + "fifo.txt",
+       d + "fifo.txt: cannot read the script: it is a named pipe, which is read only as "
+           "standard input"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const std::string err =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(WINDOW_EXECUTABLE) + " " +
+                  c.options + " 2>&1 >/dev/null </dev/null",
+              &status);
+    EXPECT_EQ(status, 2) << c.options;
+    EXPECT_EQ(err, "talvorin: " + c.error + "\n") << c.options;
+  }
+  EXPECT_EQ(ReadTextFile((dir / "outside" / "precious.txt").string()), "precious");
+  EXPECT_EQ(ReadTextFile((dir / "readonly.txt").string()), "kept");
+  EXPECT_EQ(ReadTextFile((dir / "demo.txt").string()), "key q\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_FALSE(fs::exists(dir / "s.txt"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
 // On a terminal the key after "Graphics Error: " is one key, read without Enter and not echoed.
 TEST(WindowCommandLine, WithoutADisplayOneKeyOnTheTerminalEndsTheProgram) {
   int terminal = -1;
@@ -121,16 +179,21 @@ TEST(WindowCommandLine, WithoutADisplayOneKeyOnTheTerminalEndsTheProgram) {
   }
   std::string seen;
   char buffer[256];
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  // The key goes in only once the program reads the terminal one key at a time, unechoed: a
+  // key typed before that would be echoed and wait for Enter. The master reports the
+  // terminal's modes as the program set them.
   ASSERT_TRUE(WaitFor([&] {
-    ssize_t got = read(terminal, buffer, sizeof buffer);
-    if (got > 0) seen.append(buffer, got);
-    return seen.find("Graphics Error: ") != std::string::npos && seen.find('\n') != std::string::npos;
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
+    termios modes;
+    return seen.find("Graphics Error: ") != std::string::npos &&
+           seen.find('\n') != std::string::npos && tcgetattr(terminal, &modes) == 0 &&
+           (modes.c_lflag & (ICANON | ECHO)) == 0;
   })) << seen;
   ASSERT_EQ(write(terminal, "k", 1), 1);
   int status = 0;
   ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fcntl(terminal, F_SETFL, O_NONBLOCK);
   for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
   close(terminal);
   EXPECT_EQ(seen.find('k'), std::string::npos) << seen;

@@ -284,6 +284,8 @@ def NonFinite(state):
 
 # ---- Running ---------------------------------------------------------------------------------
 
+BUDGET_MARK = "the script's work passes the budget of"
+
 SANITIZER_MARKS = ("AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "UndefinedBehaviorSanitizer")
 
@@ -308,9 +310,12 @@ def Run(replay, lines, folder):
     if any(mark in errors for mark in SANITIZER_MARKS):
         first = next(l for l in errors.splitlines() if any(m in l for m in SANITIZER_MARKS))
         return "sanitizer: " + first.strip()[:200], []
-    if done.returncode != 0:
+    # A session past the replay's budget of work (a long run at a large "Display every") is
+    # stopped there: an end, not a failure; the dumps written before it are checked.
+    stopped = done.returncode == 2 and BUDGET_MARK in errors and errors.count("\n") == 1
+    if done.returncode != 0 and not stopped:
         return "exit %d: %s" % (done.returncode, errors.strip()[:200]), []
-    if errors not in ("", "script ended\n"):
+    if errors not in ("", "script ended\n") and not stopped:
         return "unexpected output: " + errors.strip()[:200], []
     dumps = []
     for index, line in enumerate(lines):

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
+#include "app/run_animation.h"
 #include "app/settings_by_name.h"
 #include "app/state_dump.h"
 #include "platform/platform.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage("no script given");
   if (argc > 3) return Usage("unexpected argument " + QuotedArgument(argv[3]));
   SetReplayStateSource(StateDumpJson);
+  SetReplayWorkSource(IntegrationSteps);
   SetSetUpTaker(TakeSetUp);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {

@@ -152,6 +152,10 @@ void ResetPages() {
   stripBuffer = nullptr;
 }
 
+static int64_t integrationSteps = 0;
+
+int64_t IntegrationSteps() { return integrationSteps; }
+
 bool RunFrame(bool flip) {
   // Drawn, a state that is no longer finite would show the masses collapsed in a corner and
   // the energy gone; the run stops at the last finite one instead.
@@ -160,6 +164,7 @@ bool RunFrame(bool flip) {
     model.time += model.dt;  // the clock advances before the step
     Step();
   }
+  integrationSteps += model.displayEvery;
   if (!StateIsFinite()) {
     model = finite;
     model.overflowed = true;

@@ -2,6 +2,8 @@
 // on the visible page; and the page switching and screen copy the animation needs.
 #pragma once
 
+#include <cstdint>
+
 // A blank (32) for an animation, Esc (27) for one step. A run whose numbers overflow stops at
 // its last finite state, says so on the message line and waits for a key; so does every run
 // asked for until the string is put into its starting shape again.
@@ -12,6 +14,8 @@ extern const char* const overflowMessage;
 // flip the page switch. False, with the model back at its state before the frame and marked
 // overflowed, when the steps leave the string's state not finite; nothing is drawn then.
 bool RunFrame(bool flip);
+// Integration steps taken by all frames so far: the work a replay's budget counts.
+int64_t IntegrationSteps();
 
 void SetUpRunScreen();  // the static parts of the run display
 // The upper panel: the energy display, the two time graphs, the two phase plots or the

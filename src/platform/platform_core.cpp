@@ -172,14 +172,14 @@ static void PaceIdlePoll(PollKind kind) {
   PollPace& p = platform.pace;
   int64_t now = NowNs();
   if (kind == PollKind::keyRead) {
-    // A blocking read counts nothing, so it need not keep a pace.
-    BackendSleep(p.leastNapNs);
+    // A blocking read need not keep a pace, but a played session counts it.
+    BackendSleep(int64_t(p.leastNapNs / p.speed));
     return;
   }
   // After work between polls (drawing, a present) the pace starts afresh instead of racing
   // to catch up.
   if (p.clockNs < now - 2 * p.leastNapNs) p.clockNs = now;
-  p.clockNs += idlePollNs;
+  p.clockNs += int64_t(idlePollNs / p.speed);
   BackendSleep(p.clockNs - now >= p.leastNapNs ? p.clockNs - now : 0);
 }
 

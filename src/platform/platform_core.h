@@ -41,6 +41,7 @@ struct PollPace {
   int64_t leastNapNs = nsPerSecond / 60;  // naps are at least this long; set when it opens
   int64_t clockNs = 0;                    // where the pace of idle polls has got to
   long idlePolls = 0;  // polls in a row that found nothing, since the user's last input
+  double speed = 1;    // a played session's: its idle polls pass that many times as fast
 };
 
 struct PlatformCore {

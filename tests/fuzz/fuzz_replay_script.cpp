@@ -1,6 +1,8 @@
 // The script reader, as the replay and the window's player use it: any bytes are read or
 // refused with one short line, a refused script changes nothing, and a script the replay
 // takes the player takes too.
+#include <filesystem>
+
 #include "fuzz_support.h"
 #include "platform/replay/replay.h"
 #include "platform/script/replay_script.h"
@@ -8,8 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  // A folder that is never made: the reader only looks at what is there.
-  bool loaded = LoadReplayScriptText(text, "fuzz-output-never-made", error);
+  // A script that writes files opens (and makes) its folder, and writes nothing there.
+  static const std::string folder =
+      (std::filesystem::temp_directory_path() / "talvorin-fuzz-outputs").string();
+  bool loaded = LoadReplayScriptText(text, folder, error);
   FUZZ_CHECK(loaded == error.empty());
   FUZZ_CHECK(error.find('\n') == std::string::npos);
   FUZZ_CHECK(error.size() < 300);
@@ -18,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ParsedScript script;
   std::string playError;
-  bool played = ReadScriptText(text, ScriptOutputs{}, script, playError);
+  bool played = ReadScriptText(text, script, playError);
   FUZZ_CHECK(played == playError.empty());
   FUZZ_CHECK(!loaded || played);
   if (!played) FUZZ_CHECK(script.steps.empty() && !script.noMouse);

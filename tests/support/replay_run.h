@@ -2,6 +2,8 @@
 // and of the program's own command line.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,3 +26,7 @@ ReplayRun RunReplayOn(const std::string& scriptPath, const std::filesystem::path
 
 // The same with the script written to folder/script.txt first.
 ReplayRun RunReplay(const std::filesystem::path& folder, const std::string& script);
+
+// The replay started with these arguments and left running, its input and output /dev/null:
+// its process id, for a test that stops it and reaps it; -1 when it did not start.
+pid_t StartReplayWith(const std::vector<std::string>& arguments);

@@ -748,6 +748,38 @@ async function CheckCannotStart(browser, baseUrl, results) {
   }
 }
 
+// Esc, M and Q within one frame of a run: the run stops, the main menu comes and Quit ends
+// the program from inside the wake-up after a frame, which must end the page quietly.
+async function CheckQuickQuit(browser, baseUrl, results) {
+  const tries = 20;
+  let quiet = 0;
+  const errors = [];
+  for (let i = 0; i < tries; ++i) {
+    const pageErrors = [];
+    const handle = await OpenProgram(browser, baseUrl, pageErrors);
+    const page = handle.page;
+    await page.keyboard.press('G');
+    await page.keyboard.press('Enter');  // the options screen comes once first
+    await page.waitForFunction(() => window.talvorinTest.Frames() > 5);
+    await page.evaluate(() => {
+      const target = document.activeElement || window;
+      for (const [key, code] of [['Escape', 'Escape'], ['m', 'KeyM'], ['q', 'KeyQ']])
+        target.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true }));
+    });
+    let ended = true;
+    try {
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: settleTimeoutMs });
+    } catch {
+      ended = false;
+    }
+    if (ended && pageErrors.length === 0) ++quiet;
+    else errors.push(`try ${i + 1}: ended shown: ${ended}${pageErrors.length ? ', ' + pageErrors.join('; ') : ''}`);
+    await handle.close();
+  }
+  results.push({ label: 'quick quit', ok: quiet === tries, why: `${quiet} of ${tries} quiet; ${errors.slice(0, 3).join(' | ')}` });
+  console.log(`quick quit: ${quiet} of ${tries} ended without a page error`);
+}
+
 // ---- The starting state: the page's numbers are the replay's, bit for bit -------------------
 // At N 20 on the program's first screen, and at N 50 set on the data screen, its run stopped at
 // once and the shape set again by leaving the options screen: the shape, its energy and the
@@ -1048,6 +1080,7 @@ async function Main() {
       results.push({ label: 'frame limit lifted', ok: given >= 72, why: `${given.toFixed(0)} animation frames a second` }));
     await CheckIdleWakes(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
+    await CheckQuickQuit(browser, baseUrl, results);
     await CheckBrowserKeys(browser, baseUrl, results);
     await CheckSingleFile(browser, results);
     // Every file the page asked for is there, the favicon too.

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/script/message_excerpt.h"
 
 // Reads a script; on a malformed line false, with "line N: what is wrong" in error, and on a
 // script that cannot be read or is beyond the bounds false with the reason. Files that the
-// script names are written in outputDirectory.
+// script names are written in outputDirectory, which is made if it is missing and opened
+// here, once, when the script writes any; a folder that is a link or cannot be written, and a
+// name that cannot be written there, refuse the script.
 bool LoadReplayScript(const std::string& path, const std::string& outputDirectory,
                       std::string& error);
 bool LoadReplayScriptText(const std::string& text, const std::string& outputDirectory,
@@ -19,6 +22,9 @@ bool LoadReplayScriptText(const std::string& text, const std::string& outputDire
 // program's own writer here, so that the platform names nothing above it.
 using ReplayStateSource = std::string (*)();
 void SetReplayStateSource(ReplayStateSource source);
+// The integration steps the program has taken so far, for the budget of a replay's work.
+using ReplayWorkSource = int64_t (*)();
+void SetReplayWorkSource(ReplayWorkSource source);
 
 // The replay is silent; what the program last asked SoundVoices for is kept for its tests.
 constexpr int heardVoiceCapacity = 64;

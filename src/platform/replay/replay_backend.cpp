@@ -1,8 +1,6 @@
 // The replay: the program's input polls play back a script, read whole before the
 // program starts. The script is a timeline of polls, not of time, so a session replays the
 // same however fast the machine is.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -24,10 +22,14 @@ namespace {
 
 struct ReplayState {
   ReplayStateSource stateJson = nullptr;  // the program's state for a dump, as its main hands it
+  ReplayWorkSource stepsTaken = nullptr;  // the program's integration steps, likewise
   bool loaded = false;  // until a script is loaded, polls see nothing and never end anything
   ScriptTimeline timeline;
-  std::string outputDirectory = ".";
+  std::string outputDirectory = ".";  // as named, for messages
+  OutputFolder folder;                // opened at the load when the script writes files
   ScriptFile script;
+  long long polls = 0;   // since the load
+  int64_t firstSteps = 0;  // the program's count of steps at the load
 };
 
 }  // namespace
@@ -38,10 +40,17 @@ static ReplayState replay;
 
 void SetReplayStateSource(ReplayStateSource source) { replay.stateJson = source; }
 
+void SetReplayWorkSource(ReplayWorkSource source) { replay.stepsTaken = source; }
+
+static int64_t StepsTaken() { return replay.stepsTaken != nullptr ? replay.stepsTaken() : 0; }
+
 // A new script, or none, starts from nothing: no keys left over, the mouse as the script says,
-// the default memory; the program's state source stays.
+// the default memory; the program's sources stay.
 static void StartAfresh(ReplayState next, bool mouseInstalled) {
   next.stateJson = replay.stateJson;
+  next.stepsTaken = replay.stepsTaken;
+  next.firstSteps = StepsTaken();
+  CloseOutputFolder(replay.folder);
   // The screen's words are kept only for a script that snaps them.
   bool words = std::any_of(next.timeline.steps.begin(), next.timeline.steps.end(),
                            [](const ScriptStep& s) {
@@ -57,15 +66,29 @@ static void StartAfresh(ReplayState next, bool mouseInstalled) {
 
 static bool LoadScript(const std::string& text, const std::string& outputDirectory,
                        const ScriptFile& scriptFile, std::string& error) {
-  ScriptOutputs outputs;
-  outputs.checked = true;
-  outputs.directory = outputDirectory;
-  outputs.script = scriptFile;
   ParsedScript script;
-  if (!ReadScriptText(text, outputs, script, error) || !HandScriptSetUps(script, error))
-    return false;
+  if (!ReadScriptText(text, script, error)) return false;
 
   ReplayState loaded;
+  // The folder is opened once, here, and every file written relative to it: nothing done to
+  // its path while the replay runs can send a file elsewhere.
+  if (ScriptWritesFiles(script)) {
+    std::string why;
+    if (!OpenOutputFolder(outputDirectory, true, false, loaded.folder, why)) {
+      error = "the output folder " + MessageExcerpt(outputDirectory, 4096) +
+              " cannot be used: " + why;
+      return false;
+    }
+    if (!CheckScriptOutputs(script, loaded.folder, scriptFile, error)) {
+      CloseOutputFolder(loaded.folder);
+      return false;
+    }
+  }
+  // Last, so that a script refused for its files hands the program nothing.
+  if (!HandScriptSetUps(script, error)) {
+    CloseOutputFolder(loaded.folder);
+    return false;
+  }
   loaded.loaded = true;
   loaded.timeline.steps = std::move(script.steps);
   loaded.outputDirectory = outputDirectory;
@@ -99,22 +122,12 @@ void UnloadReplayScript() { StartAfresh(ReplayState{}, true); }
   std::exit(exitCode);
 }
 
-// Writes bytes as name in the output folder: into a new file of its own beside it, then renamed
-// over the name, so that a link standing there is never followed and a write that fails leaves
-// the file as it was. False with the reason otherwise.
+// Writes bytes as name in the output folder, whole; false with the reason. What has become of
+// the name since the script was read counts: never the script, a link or a folder.
 static bool WriteOutputFile(const std::string& name, const void* bytes, size_t size,
                             std::string& why) {
-  std::error_code ignored;  // a folder that cannot be made shows when it is opened
-  if (!replay.outputDirectory.empty())
-    std::filesystem::create_directories(replay.outputDirectory, ignored);
-  const std::string directory = replay.outputDirectory.empty() ? "." : replay.outputDirectory;
-  // What has become of the name since the script was read: never the script, never a folder.
-  struct stat status;
-  if (lstat((std::filesystem::path(directory) / name).c_str(), &status) == 0) {
-    why = OutputFileObstacle(status, replay.script);
-    if (!why.empty()) return false;
-  }
-  return WriteFileWhole(directory, name, bytes, size, why);
+  why = ScriptOutputObstacle(replay.folder, name, replay.script);
+  return why.empty() && WriteFileWhole(replay.folder, name, bytes, size, why);
 }
 
 // A test run must not go on as if a file had been written: a file that cannot be written
@@ -143,6 +156,23 @@ static void PerformOutput(const ScriptStep& step) {
   }
 }
 
+// The work counted so far, past its budget: the replay stops at the step under way, and the
+// files written before stay.
+static void KeepToBudget() {
+  const ScriptTimeline& t = replay.timeline;
+  const int64_t steps = StepsTaken() - replay.firstSteps;
+  std::string over;
+  if (++replay.polls > maxReplayPolls)
+    over = std::to_string(maxReplayPolls) + " polls";
+  else if (steps > maxReplaySteps)
+    over = std::to_string(maxReplaySteps) + " integration steps";
+  if (over.empty()) return;
+  const size_t at = std::min(t.next, t.steps.size() - 1);
+  const int line = t.steps.empty() ? 0 : t.steps[at].line;
+  StopReplay(2, "replay: line " + std::to_string(line) + ": the script's work passes the budget of " +
+                    over + "; stopped there");
+}
+
 void BackendSessionPoll(PollKind kind) {
   if (!replay.loaded) {
     // Nothing could ever answer this read.
@@ -150,6 +180,7 @@ void BackendSessionPoll(PollKind kind) {
       StopReplay(3, "replay: a key is read, but no script is loaded");
     return;
   }
+  KeepToBudget();
   ScriptTimeline& timeline = replay.timeline;
   ScriptPoll poll = PlanScriptPoll(timeline, kind);
   for (size_t i = timeline.next; i < poll.step; ++i)

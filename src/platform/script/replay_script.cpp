@@ -3,13 +3,17 @@
 #include "platform/script/replay_script.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#if __has_include(<linux/magic.h>)
+#include <linux/magic.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/pc_keys.h"
 #include "platform/set_ups.h"
@@ -108,26 +112,13 @@ static bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
-// The longest file name that the output folder's file system takes; where the folder is yet
-// to be made, that of the nearest folder above it that exists.
-static long LongestFileName(const std::string& directory) {
-  std::error_code ignored;
-  std::filesystem::path folder = std::filesystem::absolute(directory.empty() ? "." : directory,
-                                                           ignored);
-  for (;;) {
-    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (longest > 0) return longest;
-    if (folder.empty() || folder == folder.parent_path()) return 255;
-    folder = folder.parent_path();
-  }
-}
-
-std::string OutputFileObstacle(const struct stat& status, const ScriptFile& script) {
-  if (S_ISLNK(status.st_mode)) return "it is a symbolic link, which is not followed";
-  if (S_ISDIR(status.st_mode)) return "it is a folder";
-  if (script.known && status.st_dev == script.device && status.st_ino == script.inode)
+std::string ScriptOutputObstacle(const OutputFolder& folder, const std::string& name,
+                                 const ScriptFile& script) {
+  struct stat status;
+  if (script.known && fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      status.st_dev == script.device && status.st_ino == script.inode)
     return "it is the script itself";
-  return "";
+  return OutputNameObstacle(folder, name);
 }
 
 static bool ParseKey(const std::vector<std::string>& words, ScriptStep& step, std::string& what) {
@@ -194,8 +185,8 @@ static bool ParseMouse(const std::vector<std::string>& words, ScriptStep& step,
   return true;
 }
 
-static bool ParseOutputFile(const std::vector<std::string>& words, const ScriptOutputs& outputs,
-                            ScriptStep& step, std::string& what) {
+static bool ParseOutputFile(const std::vector<std::string>& words, ScriptStep& step,
+                            std::string& what) {
   if (words.size() != 2) {
     what = words[0] + " needs one FILE name";
     return false;
@@ -205,23 +196,6 @@ static bool ParseOutputFile(const std::vector<std::string>& words, const ScriptO
     what = "FILE must be a plain name inside the output folder, not " + Quoted(name);
     return false;
   }
-  if (outputs.checked) {
-    long longest = LongestFileName(outputs.directory);
-    if (static_cast<long>(name.size()) > longest) {
-      what = "FILE " + Quoted(name) + " is longer than the " + std::to_string(longest) +
-             " bytes that the output folder's file system takes";
-      return false;
-    }
-    struct stat status;
-    std::string path =
-        (std::filesystem::path(outputs.directory.empty() ? "." : outputs.directory) / name).string();
-    std::string obstacle =
-        lstat(path.c_str(), &status) == 0 ? OutputFileObstacle(status, outputs.script) : "";
-    if (!obstacle.empty()) {
-      what = "FILE " + Quoted(name) + " cannot be written: " + obstacle;
-      return false;
-    }
-  }
   step.kind = words[0] == "snap" ? ScriptStepKind::snap : ScriptStepKind::dump;
   step.text = name;
   return true;
@@ -229,8 +203,7 @@ static bool ParseOutputFile(const std::vector<std::string>& words, const ScriptO
 
 // One line that is not blank or a comment: its steps go onto the script's.
 static bool ParseDirective(const std::string& line, int lineNumber, bool first,
-                           const ScriptOutputs& outputs, ParsedScript& script,
-                           ScriptBudget& budget, std::string& what) {
+                           ParsedScript& script, ScriptBudget& budget, std::string& what) {
   std::vector<std::string> words = SplitWords(line);
   const std::string& word = words[0];
   std::vector<ScriptStep>& steps = script.steps;
@@ -270,9 +243,11 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
       step.kind = ScriptStepKind::mousePress;
     }
     steps.push_back(step);
+    budget.polls += scriptMousePolls;
     if (word == "click") {
       step.kind = ScriptStepKind::mouseRelease;
       steps.push_back(step);
+      budget.polls += scriptMousePolls;
     }
   } else if (word == "idle") {
     long long rounds = 0;
@@ -289,7 +264,7 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
     budget.polls += step.count;
     steps.push_back(step);
   } else if (word == "snap" || word == "dump") {
-    if (!ParseOutputFile(words, outputs, step, what)) return false;
+    if (!ParseOutputFile(words, step, what)) return false;
     if (++budget.outputFiles > maxScriptOutputFiles) {
       what = "more than " + std::to_string(maxScriptOutputFiles) + " snap and dump files";
       return false;
@@ -345,14 +320,14 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
   }
   if (budget.polls > maxScriptPolls) {
     what = "the script asks for more than " + std::to_string(maxScriptPolls) +
-           " key presses, text characters and idle rounds";
+           " polls of key presses, text characters, idle rounds and mouse steps (" +
+           std::to_string(scriptMousePolls) + " each)";
     return false;
   }
   return true;
 }
 
-bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, ParsedScript& script,
-                    std::string& error) {
+bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& error) {
   if (static_cast<long>(text.size()) > maxScriptBytes) {
     error = "the script is longer than " + std::to_string(maxScriptBytes) + " bytes";
     return false;
@@ -380,7 +355,7 @@ bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, Parse
     while (start < line.size() && IsBlank(line[start])) ++start;
     if (start == line.size() || line[start] == '#') continue;
     std::string what;
-    if (!ParseDirective(line, lineNumber, first, outputs, read, budget, what)) {
+    if (!ParseDirective(line, lineNumber, first, read, budget, what)) {
       error = "line " + std::to_string(lineNumber) + ": " + what;
       return false;
     }
@@ -401,6 +376,36 @@ bool HandScriptSetUps(const ParsedScript& script, std::string& error) {
   return true;
 }
 
+// The kernel's own files (/proc, /sys and the like) may never end, or wait for more (the
+// kernel's log): none is a script, and none is read to find out.
+static bool KernelFile(int statfsResult, const struct statfs& system) {
+#ifdef PROC_SUPER_MAGIC
+  if (statfsResult != 0) return false;
+  switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC: case CGROUP_SUPER_MAGIC: case CGROUP2_SUPER_MAGIC:
+      return true;
+    default: return false;
+  }
+#else
+  // The page's files are its own: it has no kernel's.
+  (void)statfsResult;
+  (void)system;
+  return false;
+#endif
+}
+
+constexpr const char* kernelFileReason = "it is one of the kernel's files, which may never end";
+
+// Why a file of this type is not read as a script, or "".
+static std::string ScriptFileObstacle(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return "";
+  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(status.st_mode)) return "it is a named pipe, which is read only as standard input";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
 bool ReadScriptFile(const std::string& path, std::string& text, ScriptFile& file,
                     std::string& error) {
   auto failure = [&error](const std::string& why) {
@@ -408,37 +413,99 @@ bool ReadScriptFile(const std::string& path, std::string& text, ScriptFile& file
     return false;
   };
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) return failure(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return failure(std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))
-    return failure("not a regular file or pipe");
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(std::strerror(errno));
-  if (fstat(fd, &status) != 0 || (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))) {
-    close(fd);
-    return failure("not a regular file or pipe");
+  struct stat input;
+  const bool inputOpen = fstat(STDIN_FILENO, &input) == 0;
+  bool standardInput = path == "-";
+  if (!standardInput) {
+    if (stat(path.c_str(), &status) != 0) return failure(std::strerror(errno));
+    // A pipe is read only as standard input, opened by whoever started the program: its
+    // writer is there, or has been.
+    standardInput = (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) && inputOpen &&
+                    status.st_dev == input.st_dev && status.st_ino == input.st_ino;
   }
+  int fd = STDIN_FILENO;
+  if (standardInput) {
+    if (!inputOpen) return failure(std::strerror(EBADF));
+    if (isatty(STDIN_FILENO)) return failure("standard input is a terminal");
+    if (!S_ISREG(input.st_mode) && !S_ISFIFO(input.st_mode) && !S_ISSOCK(input.st_mode))
+      return failure("standard input: " + ScriptFileObstacle(input));
+    status = input;
+  } else {
+    struct statfs system;
+    std::string obstacle = ScriptFileObstacle(status);
+    if (obstacle.empty() && KernelFile(statfs(path.c_str(), &system), system))
+      obstacle = kernelFileReason;
+    if (!obstacle.empty()) return failure(obstacle);
+    // Not blocking, so that any other file that would wait for more says so at once.
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failure(std::strerror(errno));
+    // What was opened, which may have been put there since it was looked at.
+    obstacle = fstat(fd, &status) == 0 ? ScriptFileObstacle(status) : std::strerror(errno);
+    if (obstacle.empty() && KernelFile(fstatfs(fd, &system), system)) obstacle = kernelFileReason;
+    if (!obstacle.empty()) {
+      close(fd);
+      return failure(obstacle);
+    }
+  }
+  auto finish = [fd, standardInput]() {
+    if (!standardInput) close(fd);
+  };
   std::string read;
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!standardInput) {
+        finish();
+        return failure("it cannot be read to its end");
+      }
+      // A pipe left non-blocking by whoever made it: its writer is still writing.
+      pollfd wait = {fd, POLLIN, 0};
+      poll(&wait, 1, -1);
+      continue;
+    }
     if (got < 0) {
       int reason = errno;
-      close(fd);
+      finish();
       return failure(std::strerror(reason));
     }
     if (got == 0) break;
     read.append(buffer, static_cast<size_t>(got));
     if (static_cast<long>(read.size()) > maxScriptBytes) {
-      close(fd);
+      finish();
       error = "the script is longer than " + std::to_string(maxScriptBytes) + " bytes";
       return false;
     }
   }
-  close(fd);
+  finish();
   text = std::move(read);
   file = ScriptFile{S_ISREG(status.st_mode), status.st_dev, status.st_ino};
+  return true;
+}
+
+bool ScriptWritesFiles(const ParsedScript& script) {
+  for (const ScriptStep& step : script.steps)
+    if (step.kind == ScriptStepKind::snap || step.kind == ScriptStepKind::dump) return true;
+  return false;
+}
+
+bool CheckScriptOutputs(const ParsedScript& script, const OutputFolder& folder,
+                        const ScriptFile& scriptFile, std::string& error) {
+  for (const ScriptStep& step : script.steps) {
+    if (step.kind != ScriptStepKind::snap && step.kind != ScriptStepKind::dump) continue;
+    const std::string where = "line " + std::to_string(step.line) + ": FILE " + Quoted(step.text);
+    if (static_cast<long>(step.text.size()) > folder.longestName) {
+      error = where + " is longer than the " + std::to_string(folder.longestName) +
+              " bytes that the output folder's file system takes";
+      return false;
+    }
+    std::string obstacle = ScriptOutputObstacle(folder, step.text, scriptFile);
+    if (!obstacle.empty()) {
+      error = where + " cannot be written: " + obstacle;
+      return false;
+    }
+  }
   return true;
 }
 

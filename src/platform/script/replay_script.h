@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_output.h"
 #include "platform/platform_core.h"
 #include "platform/script/message_excerpt.h"
 
@@ -34,14 +35,6 @@ struct ScriptFile {
   ino_t inode = 0;
 };
 
-// Where a script's snaps and dumps will be written. Only a script that writes them (the
-// replay's) has the names checked against that folder when it is read.
-struct ScriptOutputs {
-  bool checked = false;
-  std::string directory = ".";
-  ScriptFile script;
-};
-
 // A `set NAME VALUE` line: a value for the program to take before it runs.
 struct ScriptSetUp {
   int line = 0;
@@ -56,34 +49,50 @@ struct ParsedScript {
 };
 
 // Bounds of a script, so that no script can take the machine's memory or run for hours. A
-// poll of a run costs about 0.1 ms.
+// mouse step counts as the polls it may take (scriptMousePolls, below).
 constexpr long maxScriptBytes = 1024 * 1024;
 constexpr size_t maxScriptLineLength = 1000;
 constexpr long long maxScriptKeyCount = 1000;
 constexpr long long maxScriptIdle = 100000;
-constexpr long long maxScriptPolls = 1000000;  // key presses, text characters and idle rounds
+constexpr long long maxScriptPolls = 1000000;  // key presses, text characters, idle rounds, mouse steps
 constexpr int maxScriptOutputFiles = 1000;     // snaps and dumps
+
+// What a replay may cost as it plays, counted as it goes: every poll, waits included, and
+// every integration step (a frame costs "Display every" of them). Past either, the replay
+// stops there. Each poll of a run is a frame's picture, each step up to 50 masses moved.
+constexpr long long maxReplayPolls = 2000000;
+constexpr long long maxReplaySteps = 100000000;
 
 // False on a script beyond a bound or with a malformed line, with the reason in error ("line
 // N: what is wrong"); script is then left as it was.
-bool ReadScriptText(const std::string& text, const ScriptOutputs& outputs, ParsedScript& script,
-                    std::string& error);
+bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& error);
 
 // The script's set-ups to the program (HandSetUp), in order; false with "line N: why" at the
 // first it does not take.
 bool HandScriptSetUps(const ParsedScript& script, std::string& error);
 
-// Only a regular file or a pipe is read, and no more of it than a script may hold. False with
+// A regular file, read to its end, or standard input (named "-", or by a path that is it)
+// unless that is a terminal; no more of it than a script may hold. A named pipe, a device or
+// a file that would make the read wait (such as /proc/kmsg) is refused at once. False with
 // the reason otherwise.
 bool ReadScriptFile(const std::string& path, std::string& text, ScriptFile& file,
                     std::string& error);
 
+// Whether the script writes files (snaps, dumps), and so needs its output folder.
+bool ScriptWritesFiles(const ParsedScript& script);
+
+// Why the script's snap or dump name must not be written in the folder, or "": the script
+// itself, or what OutputNameObstacle refuses.
+std::string ScriptOutputObstacle(const OutputFolder& folder, const std::string& name,
+                                 const ScriptFile& script);
+// Every snap and dump name checked against the folder, as it is now; false with "line N:
+// ..." for the first that cannot be written.
+bool CheckScriptOutputs(const ParsedScript& script, const OutputFolder& folder,
+                        const ScriptFile& scriptFile, std::string& error);
+
 // The name under which the script's key directive gives this code, or "" for a code it
 // cannot give (such as Ctrl+letters and the Alt keys).
 std::string ScriptKeyName(int code, bool extended);
-
-// Why a file of this status must not be written as an output of the script, or "".
-std::string OutputFileObstacle(const struct stat& status, const ScriptFile& script);
 
 // ---- The timeline ------------------------------------------------------------------------
 // A script is played on the program's input polls, not on time, so that a session plays the
@@ -95,6 +104,8 @@ std::string OutputFileObstacle(const struct stat& status, const ScriptFile& scri
 constexpr int scriptQuietPolls = 3;        // time for the program to read the mouse and answer
 constexpr int scriptMouseWaitPolls = 3;    // a program that is not reading the mouse gets it anyway
 constexpr long scriptMaxWaitPolls = 10000;  // then a step held back by an unread key goes ahead
+// The most polls a mouse step takes: those waiting for a read of the mouse, its own, the quiet.
+constexpr long long scriptMousePolls = scriptMouseWaitPolls + 1 + scriptQuietPolls;
 
 struct ScriptTimeline {
   std::vector<ScriptStep> steps;

@@ -18,7 +18,7 @@ Player player;
 bool StartPlayingText(const std::string& text, std::string& error) {
   ParsedScript script;
   // A demonstration writes no files: the names of its snaps and dumps are not looked up.
-  if (!ReadScriptText(text, ScriptOutputs{}, script, error) || !HandScriptSetUps(script, error))
+  if (!ReadScriptText(text, script, error) || !HandScriptSetUps(script, error))
     return false;
   player = Player{};
   player.on = true;

@@ -172,9 +172,14 @@ EM_JS(void, WebVoices, (const double* hertz, const double* loudness, int count, 
   audio.voices = [];
 });
 
-EM_ASYNC_JS(void, WebWaitForFrame, (), {
-  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
-});
+// EM_ASYNC_JS's own form, with a wake-up inside the runtime's wrapper for callbacks, as a
+// sleep's is: a program that ends before its next wait (Quit typed within the frame) ends the
+// page quietly instead of throwing its ExitStatus out of a promise.
+_EM_JS(void, WebWaitForFrame, __asyncjs__WebWaitForFrame, (), "{"
+  "return Asyncify.handleSleep(function(wakeUp) {"
+  "  requestAnimationFrame(function() { callUserCallback(wakeUp); });"
+  "});"
+"}");
 
 // What the page (and a test driving it) can follow: frames shown and, at each idle sleep,
 // how many idle polls have passed since the last input event.

@@ -52,6 +52,7 @@ struct WindowState {
   int64_t lastPumpNs = 0;
   bool skipText = false;  // the next text input belongs to a key already given as a code
   int latinLetter = 0;    // the last key's letter on a Latin layout, for text without a code
+  bool closing = false;   // closed or destroyed: ends at the program's next poll, shows no more
   SDL_AudioDeviceID audio = 0;
   int hertz = 0;
   double phase = 0;  // of the square wave, in periods
@@ -216,7 +217,7 @@ static void PresentToRenderer() {
 }
 
 void BackendPresent() {
-  if (!windowState.open) return;
+  if (!windowState.open || windowState.closing) return;
   if (windowState.renderer != nullptr)
     PresentToRenderer();
   else
@@ -353,24 +354,19 @@ DesktopState desktop;
 
 }  // namespace
 
+// A file of the session that could not be written (each said already) makes the end an
+// error, whichever way the program ends.
 static void WriteExitFiles() {
-  FinishRecording();
-  const DesktopState& d = desktop;
-  if (d.setup.dumpAtExitPath.empty() || d.setup.stateJson == nullptr) return;
-  const std::filesystem::path path = d.setup.dumpAtExitPath;
-  const std::string json = d.setup.stateJson();
-  std::string why;
-  if (!WriteFileWhole(path.parent_path().string(), path.filename().string(), json.data(),
-                      json.size(), why))
-    std::fprintf(stderr, "talvorin: cannot write %s: %s\n", d.setup.dumpAtExitPath.c_str(),
-                 why.c_str());
+  if (FinishSessionFiles(desktop.setup.stateJson)) return;
+  std::fflush(nullptr);
+  std::_Exit(3);
 }
 
 bool SetWindowSetup(const WindowSetup& setup, std::string& error) {
   desktop.setup = setup;
-  if (!setup.recordPath.empty() && !StartRecording(setup.recordPath, error)) return false;
+  if (!StartSessionFiles(setup.recordPath, setup.playPath, setup.dumpAtExitPath, error))
+    return false;
   for (const auto& [name, value] : setup.setUps) RecordSetUp(name, value);
-  if (!setup.playPath.empty() && !StartPlaying(setup.playPath, error)) return false;
   static bool registered = false;
   if (!registered) std::atexit(WriteExitFiles);
   registered = true;
@@ -512,6 +508,17 @@ static void QuietAudioLibrary() {
   std::exit(0);
 }
 
+// A played session goes at its --speed: the waits its script counts (idle polls, frames) and
+// the program's own delays pass that many times as fast.
+static double Pace() { return Playing() ? desktop.setup.speed : 1; }
+
+// A close ends the program at an input poll, never inside the handling of a key or a frame:
+// the state it ends in (its dump, a recording's end) is then one the replay reaches too. Until
+// that poll the program's waits are cut short and nothing more is shown.
+static void EndAtPoll() {
+  if (windowState.closing) EndProgram();
+}
+
 // What the user did, as the PC would see it.
 struct UserInput {
   enum class Kind { key, text, motion, buttonDown, buttonUp } kind;
@@ -584,18 +591,16 @@ static int ButtonBit(uint8_t button) {
 static void HandleEvent(const SDL_Event& e) {
   WindowState& s = windowState;
   switch (e.type) {
-    case SDL_QUIT: EndProgram();
+    case SDL_QUIT: windowState.closing = true; break;
     case SDL_SYSWMEVENT:
       if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
           e.syswm.msg->msg.x11.event.type == DestroyNotify &&
-          e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow) {
-        desktop.windowGone = true;
-        EndProgram();
-      }
+          e.syswm.msg->msg.x11.event.xdestroywindow.window == desktop.xWindow)
+        desktop.windowGone = windowState.closing = true;
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: EndProgram();
+        case SDL_WINDOWEVENT_CLOSE: windowState.closing = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -650,7 +655,7 @@ static void PumpEvents(int64_t now) {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
-  if (desktop.windowGone) EndProgram();
+  if (desktop.windowGone) windowState.closing = true;
 }
 
 // A recorded session hands the program its input here, a played one its script's steps, the
@@ -658,21 +663,29 @@ static void PumpEvents(int64_t now) {
 void BackendSessionPoll(PollKind kind) {
   WindowState& s = windowState;
   if (!s.open) return;
+  platform.pace.speed = Pace();
+  // Closed since the last poll, while the program was busy.
+  if (windowState.closing) RecordClosedBetweenPolls();
+  EndAtPoll();
+  const std::string note = TakeSessionNote();
+  if (!note.empty()) ShowNote(note);
   if (Recording()) {
     // Events first, so that a close seen at this poll ends the session before it counts.
     PumpEvents(NowNs());
+    EndAtPoll();
     RecordPoll(kind);
     return;
   }
   if (!Playing()) return;
   if (PlayStepDue(kind)) {
     int64_t due = desktop.lastPlayStepNs + int64_t(playStepGapNs / desktop.setup.speed);
-    for (int64_t now = NowNs(); Playing() && now < due; now = NowNs()) {
+    for (int64_t now = NowNs(); Playing() && !windowState.closing && now < due; now = NowNs()) {
       PumpEvents(now);
       FeedTone();
       PresentIfChanged(now);
       SleepUntil(std::min(due, NowNs() + 5 * pumpIntervalNs));
     }
+    EndAtPoll();
     desktop.lastPlayStepNs = NowNs();
   }
   PlayPoll(kind);
@@ -841,9 +854,20 @@ static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
 
 void BackendPageShown() {
   WindowState& s = windowState;
-  if (!s.open) return;
+  if (!s.open || windowState.closing) return;
   Cadence& c = cadence;
   const int64_t refreshNs = platform.shown.refreshNs;
+  if (Pace() != 1) {
+    // A played session's frames at its pace, shown at most once a refresh; the cadence starts
+    // afresh when it ends.
+    const int64_t period = int64_t(refreshNs / Pace());
+    c.anchorNs = std::max(c.anchorNs + period, NowNs() - period);
+    SleepUntil(c.anchorNs);
+    PresentIfChanged(NowNs());
+    BackendPumpEvents();
+    c.returnedNs = 0;
+    return;
+  }
   int64_t arrived = NowNs();
   int64_t work = arrived - c.returnedNs;
   int64_t target = arrived;
@@ -900,7 +924,7 @@ void BackendCursor(bool shown) {
 void BackendTone(int hertz) {
   WindowState& s = windowState;
   int previous = s.hertz;
-  s.hertz = hertz > 0 ? hertz : 0;
+  s.hertz = hertz > 0 && !windowState.closing ? hertz : 0;
   if (s.audio == 0 || s.hertz == previous) return;
   // The new pitch (or the silence) starts at once, not after what is queued.
   SDL_ClearQueuedAudio(s.audio);
@@ -937,12 +961,12 @@ void BackendVoices(const double* hertz, const double* loudness, int count) {
 
 void BackendDelay(int milliseconds) {
   WindowState& s = windowState;
-  int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
+  int64_t end = NowNs() + int64_t(milliseconds * 1e6 / Pace());
   if (!s.open) {
     SleepUntil(end);
     return;
   }
-  for (int64_t now = NowNs(); now < end; now = NowNs()) {
+  for (int64_t now = NowNs(); now < end && !windowState.closing; now = NowNs()) {
     BackendPumpEvents();
     PresentIfChanged(now);
     SleepUntil(std::min(end, NowNs() + idleSleepNs));
