@@ -15,6 +15,7 @@
 #include "app/option_codes.h"
 #include "app/string_model.h"
 #include "reference_steps.h"
+#include "string_start.h"
 
 // Plain loops of the damped and driven steps, each product and sum in the order the steps take
 // them, for comparison bit for bit.
@@ -28,7 +29,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-void StartString(int16_t N, int16_t shape, double harmonic = 1, int16_t p = 5, double w = 2) {
+void StartShapedString(int16_t N, int16_t shape, double harmonic = 1, int16_t p = 5, double w = 2) {
   model = {};
   SetDefaults();
   model.N = N;
@@ -160,16 +161,6 @@ void PlainDampedStep() {
   }
 }
 
-bool SameBits(const StringModel& a, const StringModel& b) {
-  return std::memcmp(a.x, b.x, sizeof a.x) == 0 && std::memcmp(a.y, b.y, sizeof a.y) == 0 &&
-         std::memcmp(a.vx, b.vx, sizeof a.vx) == 0 && std::memcmp(a.vy, b.vy, sizeof a.vy) == 0;
-}
-
-std::vector<bool> StepForms() {
-  if (WideStepsAvailable()) return {false, true};
-  return {false};
-}
-
 // A step as a run takes it: the clock first.
 void Advance() {
   model.time += model.dt;
@@ -190,7 +181,7 @@ TEST(StartingShapes, EachShapeAsDefined) {
   const double A = 1.5, w = 2.5;
   for (int16_t shape : {shapeStandingWave, shapePluck, shapePulse, shapeMovingPulse}) {
     SCOPED_TRACE(testing::Message() << "shape " << shape);
-    StartString(N, shape, 3, p, w);
+    StartShapedString(N, shape, 3, p, w);
     const double l = 20.0 / (N + 1);
     auto expected = [&](int j) {
       if (j <= 0 || j > N) return 0.0;
@@ -216,7 +207,7 @@ TEST(StartingShapes, EachShapeAsDefined) {
 }
 
 TEST(StartingShapes, APastTheLastMassIsTakenAsTheLast) {
-  StartString(10, shapePluck, 1, 30);
+  StartShapedString(10, shapePluck, 1, 30);
   EXPECT_EQ(model.y[10], model.amplitude);
   EXPECT_EQ(model.y[0], 0);
   EXPECT_EQ(model.y[11], 0);
@@ -228,7 +219,7 @@ TEST(Damping, AModesEnergyDecaysAsExpOfMinusGammaTOverTenPeriods) {
   for (int16_t method : {methodEuler, methodVerlet, methodRungeKutta}) {
     for (double gamma : {0.01, 0.05}) {
       SCOPED_TRACE(testing::Message() << "method " << method << " gamma " << gamma);
-      StartString(20, shapeStandingWave, 2);
+      StartShapedString(20, shapeStandingWave, 2);
       model.method = method;
       model.gamma = gamma;
       model.dt = 0.005;
@@ -250,7 +241,7 @@ TEST(Damping, AModesEnergyDecaysAsExpOfMinusGammaTOverTenPeriods) {
 
 TEST(Pulses, APulseMovingRightReachesMassJAfterItsTravelTime) {
   // N 50, p 10, w 3: the peak reaches mass j after (j - p) l / c = (j - p) / sqrt(k/m).
-  StartString(50, shapeMovingPulse, 1, 10, 3);
+  StartShapedString(50, shapeMovingPulse, 1, 10, 3);
   model.method = methodRungeKutta;
   const int targets[] = {20, 30, 40};
   double peakTime[3] = {}, peak[3] = {};
@@ -272,7 +263,7 @@ TEST(Pulses, APulseMovingRightReachesMassJAfterItsTravelTime) {
 TEST(Pulses, APulseAtRestSplitsIntoTwoEvenHalves) {
   // N 49, p 25 in the middle: after 10 / sqrt(k/m) seconds the halves peak at masses 15 and
   // 35, each half the height.
-  StartString(49, shapePulse, 1, 25, 3);
+  StartShapedString(49, shapePulse, 1, 25, 3);
   model.method = methodRungeKutta;
   const double travel = 10 / std::sqrt(1.2 / 0.2);
   while (model.time < travel - 1e-9) Advance();
@@ -291,13 +282,13 @@ TEST(Pulses, APulseAtRestSplitsIntoTwoEvenHalves) {
 TEST(Drive, ModeOneBuildsToItsSteadyAmplitudeAndPeaksAtItsFrequency) {
   const int16_t N = 5;
   const double gamma = 0.05, A = 0.1;
-  StartString(N, shapeStandingWave);
+  StartShapedString(N, shapeStandingWave);
   const double omega1 = ModeFrequency(model, 1);
   const double ratios[] = {0.6, 0.8, 1.0, 1.2, 1.4};
   double measured[5];
   for (int r = 0; r < 5; ++r) {
     SCOPED_TRACE(testing::Message() << "ratio " << ratios[r]);
-    StartString(N, shapeStandingWave);
+    StartShapedString(N, shapeStandingWave);
     model.method = methodRungeKutta;
     model.gamma = gamma;
     model.driveAmplitude = A;
@@ -331,7 +322,7 @@ TEST(Drive, ModeOneBuildsToItsSteadyAmplitudeAndPeaksAtItsFrequency) {
 }
 
 TEST(Drive, TheEndFollowsASinAndItsVelocityTheDerivative) {
-  StartString(8, shapeStandingWave);
+  StartShapedString(8, shapeStandingWave);
   model.driveAmplitude = 0.5;
   model.driveFrequency = 0.3;
   StartingShape();
@@ -364,7 +355,7 @@ TEST(DampingAndDriveBits, OffGivesTheFormerNumbersAndOnThePlainLoops) {
           SCOPED_TRACE(testing::Message() << "wide " << wide << " N " << N << " gamma "
                                           << setting.gamma << " A " << setting.A << " f "
                                           << setting.f << " method " << method);
-          StartString(N, shapePluck, 1, static_cast<int16_t>(N / 2 + 1));
+          StartShapedString(N, shapePluck, 1, static_cast<int16_t>(N / 2 + 1));
           model.L0 = 0.5;
           model.method = method;
           model.gamma = setting.gamma;

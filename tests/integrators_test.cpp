@@ -13,6 +13,7 @@
 #include "app/energy_display.h"
 #include "app/string_model.h"
 #include "reference_steps.h"
+#include "string_start.h"
 
 namespace {
 
@@ -357,18 +358,6 @@ TEST_F(IntegratorsTest, EulerKeepsTheEnergyBoundedWhereHalfStepGainsIt) {
       EXPECT_GT(highest, 2.0);
     }
   }
-}
-
-// The state to the last bit, signs of zero included.
-bool SameBits(const StringModel& a, const StringModel& b) {
-  return std::memcmp(a.x, b.x, sizeof a.x) == 0 && std::memcmp(a.y, b.y, sizeof a.y) == 0 &&
-         std::memcmp(a.vx, b.vx, sizeof a.vx) == 0 && std::memcmp(a.vy, b.vy, sizeof a.vy) == 0;
-}
-
-// Each form of the steps this processor can run, the plain one first; wideSteps is put back.
-std::vector<bool> StepForms() {
-  if (WideStepsAvailable()) return {false, true};
-  return {false};
 }
 
 // Long runs against the former steps (Euler and the half step, which had them) and against

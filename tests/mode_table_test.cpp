@@ -10,21 +10,15 @@
 #include <string>
 
 #include "app/string_model.h"
+#include "string_start.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
-void StartString(int16_t N, int16_t method, double dt, double L0) {
-  model = {};
-  SetDefaults();
-  model.N = N;
-  DeriveSpacing();
-  model.harmonic = 1;
-  model.method = method;
+void StartStringWithStep(int16_t N, int16_t method, double dt, double L0) {
+  StartString(N, method, L0);
   model.dt = dt;
-  model.L0 = L0;
-  StartingShape();
 }
 
 struct Row {
@@ -62,7 +56,7 @@ TEST(ModeTable, EachRowIsTheModesFrequenciesAndWhatTheMethodGivesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "N " << c.N << " method " << c.method << " dt " << c.dt
                                     << " L0 " << c.L0 << " mode " << c.n);
-    StartString(c.N, c.method, c.dt, c.L0);
+    StartStringWithStep(c.N, c.method, c.dt, c.L0);
     const Row r = Parse(ModeTableRow(c.n));
     const double kt = model.k * (1 - c.L0 / model.l);
     auto omegaOf = [&](int n) { return 2 * std::sqrt(kt / model.m) * std::sin(n * pi / (2 * (c.N + 1))); };
@@ -92,10 +86,10 @@ TEST(ModeTable, EachRowIsTheModesFrequenciesAndWhatTheMethodGivesIt) {
 }
 
 TEST(ModeTable, TitleAndNoteNameTheDataAndTheMethod) {
-  StartString(20, 3, 0.05, 0);
+  StartStringWithStep(20, 3, 0.05, 0);
   EXPECT_EQ(ModeTableTitle(), "Normal modes: N = 20, m = 0.2 kg, k = 1.2 N/m, L0 = 0 m");
   EXPECT_EQ(ModeTableNote(), "omega in rad/s; method: the omega that Verlet gives at dt 0.05 s");
-  StartString(20, 1, 0.05, 0.25);
+  StartStringWithStep(20, 1, 0.05, 0.25);
   EXPECT_EQ(ModeTableTitle(),
             "Normal modes: N = 20, m = 0.2 kg, k = 1.2 N/m, L0 = 0.25 m (small amplitude)");
   // Each heading ends where its column does: the number of the mode, then six columns of a

@@ -12,20 +12,14 @@
 #include "app/string_energy.h"
 #include "app/string_model.h"
 #include "platform/platform.h"
+#include "string_start.h"
 #include "test_support.h"
 
 namespace {
 
-void StartString(int16_t N, int16_t method, double dt, double L0 = 0) {
-  model = {};
-  SetDefaults();
-  model.N = N;
-  DeriveSpacing();
-  model.harmonic = 1;
-  model.method = method;
+void StartStringWithStep(int16_t N, int16_t method, double dt, double L0 = 0) {
+  StartString(N, method, L0);
   model.dt = dt;
-  model.L0 = L0;
-  StartingShape();
 }
 
 // omega_max = 2 sqrt(k/m) sin(N pi / (2 (N+1))), the top longitudinal mode.
@@ -49,7 +43,7 @@ TEST(StabilityWarning, IsSaidExactlyFromTheLimitOn) {
   for (const Case& c : cases) {
     for (int16_t N : {1, 20, 50}) {
       SCOPED_TRACE(testing::Message() << "method " << c.method << " N " << N);
-      StartString(N, c.method, 0.05);
+      StartStringWithStep(N, c.method, 0.05);
       const double omega = FastestMode();
       double dt = c.limit / omega;
       while (omega * dt < c.limit) dt = std::nextafter(dt, 1.0);
@@ -64,7 +58,7 @@ TEST(StabilityWarning, IsSaidExactlyFromTheLimitOn) {
     }
   }
   for (int16_t method : {2, 0, 5}) {
-    StartString(50, method, 10.0);
+    StartStringWithStep(50, method, 10.0);
     EXPECT_EQ(StabilityWarning(), "") << method;
   }
 }
@@ -81,11 +75,11 @@ TEST(StatusLine, SaysTheDriftOmegaMaxDtBesideTheLimitAndTheMethod) {
       {4, "E/E0-1 = +0.000E+00   omega_max*dt = 0.195, limit 2.828   Runge-Kutta"},
   };
   for (const Case& c : cases) {
-    StartString(20, c.method, 0.04);  // omega_max 4.885 rad/s
+    StartStringWithStep(20, c.method, 0.04);  // omega_max 4.885 rad/s
     EXPECT_EQ(StatusLineText(), c.expected);
   }
   // A quarter more energy than at the start.
-  StartString(20, 1, 0.04);
+  StartStringWithStep(20, 1, 0.04);
   const double start = StartEnergy();
   model.vy[5] = std::sqrt(2 * 0.25 * start / model.m);
   EXPECT_EQ(StatusLineText().substr(0, 19), "E/E0-1 = +2.500E-01");
@@ -95,7 +89,7 @@ TEST(StatusLine, SaysTheDriftOmegaMaxDtBesideTheLimitAndTheMethod) {
 // screen's last text row, and it takes nothing of the displays away.
 TEST(StatusLine, CoversNothingTheDisplaysDraw) {
   StartReplayToolkit();
-  StartString(20, 1, 0.05);
+  StartStringWithStep(20, 1, 0.05);
   // Every pixel above the status row that the run display could use, and the row itself,
   // lit: the line may change only its own row.
   SetColor(9);
@@ -112,7 +106,7 @@ TEST(StatusLine, CoversNothingTheDisplaysDraw) {
 
 TEST(RunKeys, SAndEToggleTheirExtrasAndScanCodesAreNeverTaken) {
   StartReplayToolkit();
-  StartString(20, 1, 0.05);
+  StartStringWithStep(20, 1, 0.05);
   runExtras = {};
   EXPECT_TRUE(TakeRunKey('s'));
   EXPECT_TRUE(runExtras.statusLine);
@@ -134,12 +128,12 @@ TEST(RunKeys, SAndEToggleTheirExtrasAndScanCodesAreNeverTaken) {
 
 TEST(RunKeys, EWithARestLengthSaysWhyThereIsNoExactString) {
   StartReplayToolkit();
-  StartString(20, 1, 0.05, 0.5);
+  StartStringWithStep(20, 1, 0.05, 0.5);
   runExtras = {};
   EXPECT_TRUE(TakeRunKey('e'));
   EXPECT_FALSE(runExtras.exactString);
   EXPECT_EQ(NoExactStringReason(), "No exact string for L0 > 0: its springs are not linear");
-  StartString(20, 1, 0.05, 0);
+  StartStringWithStep(20, 1, 0.05, 0);
   EXPECT_EQ(NoExactStringReason(), "");
   model.k = -1;
   EXPECT_NE(NoExactStringReason(), "");

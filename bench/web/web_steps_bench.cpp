@@ -10,24 +10,9 @@
 #include "app/integrators.h"
 #include "app/string_model.h"
 #include "reference_steps.h"
+#include "string_start.h"
 
 namespace {
-
-void StartString(int16_t N, int16_t method, double L0) {
-  model = {};
-  SetDefaults();
-  model.N = N;
-  DeriveSpacing();
-  model.harmonic = 1;
-  model.L0 = L0;
-  model.method = method;
-  StartingShape();
-}
-
-bool SameBits(const StringModel& a, const StringModel& b) {
-  return std::memcmp(a.x, b.x, sizeof a.x) == 0 && std::memcmp(a.y, b.y, sizeof a.y) == 0 &&
-         std::memcmp(a.vx, b.vx, sizeof a.vx) == 0 && std::memcmp(a.vy, b.vy, sizeof a.vy) == 0;
-}
 
 struct Kind {
   const char* name;

@@ -11,14 +11,8 @@
 #include <cstring>
 
 #include "platform/palette.h"
+#include "platform/png_errors.h"
 #include "platform/platform_core.h"
-
-namespace {
-
-// libpng reports errors by a long jump; the message is kept for the caller.
-struct PngErrorText {
-  char text[256];
-};
 
 void PngError(png_structp png, png_const_charp message) {
   auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
@@ -27,6 +21,8 @@ void PngError(png_structp png, png_const_charp message) {
 }
 
 void PngWarning(png_structp, png_const_charp) {}
+
+namespace {
 
 void PngAppend(png_structp png, png_bytep data, png_size_t length) {
   auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));

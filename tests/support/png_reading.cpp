@@ -7,23 +7,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-
-namespace {
-
-// libpng reports errors by a long jump; the message is kept for the caller.
-struct PngErrorText {
-  char text[256];
-};
-
-void PngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
-  std::snprintf(error->text, sizeof error->text, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
+#include "platform/png_errors.h"
 
 // Only the screen's own palette, in its order, is accepted, so that an index is always the
 // colour number; a file re-saved by a drawing program with its palette rearranged is refused.
