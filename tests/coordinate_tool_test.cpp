@@ -21,6 +21,7 @@
 #include "graphics/viewports.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"

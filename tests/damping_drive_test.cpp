@@ -14,7 +14,7 @@
 #include "app/normal_modes.h"
 #include "app/option_codes.h"
 #include "app/string_model.h"
-#include "../bench/reference_steps.h"
+#include "reference_steps.h"
 
 // Plain loops of the damped and driven steps, each product and sum in the order the steps take
 // them, for comparison bit for bit.

@@ -12,6 +12,7 @@
 #include "app/run_start.h"
 #include "app/run_status.h"
 #include "app/string_model.h"
+#include "fresh_start.h"
 #include "test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "toolkit/input_screen_drawing.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/menu_bar.h"

@@ -9,6 +9,7 @@
 #include "graphics/graphics_startup.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "test_support.h"
 #include "toolkit/input_screen_drawing.h"
 #include "toolkit/keyboard_mouse.h"

@@ -12,7 +12,7 @@
 
 #include "app/energy_display.h"
 #include "app/string_model.h"
-#include "../bench/reference_steps.h"
+#include "reference_steps.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Whole sessions through the replay: the main loop's states and transitions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"
 
@@ -20,17 +19,8 @@ struct Session {
 Session RunSession(const std::string& name, const std::string& script) {
   const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / ("session_" + name);
   std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  const std::string command = std::string(REPLAY_EXECUTABLE) + " " + (dir / "script.txt").string() +
-                              " " + dir.string() + " >" + (dir / "out.txt").string() + " 2>" +
-                              (dir / "err.txt").string() + " </dev/null";
-  int status = std::system(command.c_str());
-  Session s;
-  s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  s.errors = ReadTextFile((dir / "err.txt").string());
-  s.dump = ReadTextFile((dir / "state.json").string());
-  return s;
+  const ReplayRun run = RunReplay(dir, script);
+  return {run.exitCode, run.errors, ReadTextFile((dir / "state.json").string())};
 }
 
 double Real(const std::string& dump, const std::string& name) {

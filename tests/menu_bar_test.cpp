@@ -10,6 +10,7 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"

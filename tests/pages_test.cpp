@@ -1,13 +1,12 @@
 // The pages and drawing primitives, checked pixel by pixel on the replay's screen.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/platform_core.h"
-#include "platform/png_image.h"
 #include "test_support.h"
 
 namespace {
@@ -79,6 +78,223 @@ TEST_F(Pages, LinesIncludeBothEndsAndClipToTheDrawingArea) {
     SetViewPort(c.left, c.top, c.right, c.bottom, c.clip);
     Line(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(PixelRows(0, 0, 7, 4), c.rows) << c.what;
+  }
+}
+
+namespace {
+
+struct Area {
+  int left, top, right, bottom;
+  bool clip;
+};
+
+// The rectangle that drawing in the area is clipped to, in screen coordinates.
+struct Clip {
+  int64_t left, top, right, bottom;
+};
+
+Clip ClipOf(const Area& area) {
+  if (!area.clip) return {0, 0, screenWidth - 1, screenHeight - 1};
+  return {std::clamp(area.left, 0, screenWidth), std::clamp(area.top, 0, screenHeight),
+          std::clamp(area.right, -1, screenWidth - 1),
+          std::clamp(area.bottom, -1, screenHeight - 1)};
+}
+
+// The line walk as it was first written: every step within the clip rectangle's span of the
+// major axis, and each of their pixels tested against the rectangle's other span.
+void ReferenceLine(std::vector<uint8_t>& page, const Area& area, int64_t x1, int64_t y1,
+                   int64_t x2, int64_t y2, uint8_t c) {
+  const auto [clipLeft, clipTop, clipRight, clipBottom] = ClipOf(area);
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+  int64_t da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+  if (da < 0) {
+    a1 += da;
+    b1 += db;
+    da = -da;
+    db = -db;
+  }
+  const int64_t aOrigin = xMajor ? area.left : area.top, bOrigin = xMajor ? area.top : area.left;
+  const int64_t low = (xMajor ? clipLeft : clipTop) - aOrigin;
+  const int64_t high = (xMajor ? clipRight : clipBottom) - aOrigin;
+  const int64_t bLow = xMajor ? clipTop : clipLeft, bHigh = xMajor ? clipBottom : clipRight;
+  for (int64_t k = std::max<int64_t>(0, low - a1); k <= std::min<int64_t>(da, high - a1); ++k) {
+    const __int128 offset = da == 0 ? 0
+                                    : (static_cast<__int128>(2) * k * std::llabs(db) + da) /
+                                          (static_cast<__int128>(2) * da);
+    const int64_t a = aOrigin + a1 + k;
+    const int64_t b = bOrigin + b1 + (db < 0 ? -1 : 1) * static_cast<int64_t>(offset);
+    if (b < bLow || b > bHigh) continue;
+    const int64_t x = xMajor ? a : b, y = xMajor ? b : a;
+    page[y * screenWidth + x] = c;
+  }
+}
+
+}  // namespace
+
+// Lines of every slope and length, near and far off, in drawing areas on, across and off the
+// screen: the pixels the first walk drew.
+TEST_F(Pages, LinesAreThePixelsOfTheirWalkWhereverTheyLie) {
+  std::mt19937_64 random(5);
+  const int64_t reaches[] = {8, 700, 100000, 2000000000};
+  std::vector<uint8_t> expected(static_cast<size_t>(screenWidth) * screenHeight);
+  for (int round = 0; round < 160; ++round) {
+    std::uniform_int_distribution<int> corner(-200, 800), size(0, 400);
+    Area area;
+    area.left = corner(random);
+    area.top = corner(random) / 2;
+    area.right = area.left + size(random);
+    area.bottom = area.top + size(random) / 2;
+    area.clip = round % 5 != 0;
+    if (round < 8) area = {round % 3, round % 2, 639 - round, 349 - round % 4, round % 2 == 0};
+    StartReplayGraphics();
+    SetViewPort(area.left, area.top, area.right, area.bottom, area.clip);
+    std::fill(expected.begin(), expected.end(), 0);
+    for (int i = 0; i < 24; ++i) {
+      const int64_t reach = reaches[(round + i) % 4];
+      std::uniform_int_distribution<int64_t> along(-reach, reach + 640);
+      int x1 = static_cast<int>(along(random)), y1 = static_cast<int>(along(random) / 2);
+      int x2 = static_cast<int>(along(random)), y2 = static_cast<int>(along(random) / 2);
+      if (i % 6 == 1) y2 = y1;
+      if (i % 6 == 2) x2 = x1;
+      if (i % 6 == 4 || i % 6 == 5) {  // short lines crossing the edges of the area
+        std::uniform_int_distribution<int> near(-12, 12);
+        x1 = (i % 2 ? area.left : area.right) + near(random);
+        y1 = (i % 3 ? area.top : area.bottom) + near(random);
+        x2 = x1 + 2 * near(random);
+        y2 = y1 + near(random);
+      }
+      if (i % 6 == 3)  // slopes of whole ratios
+        y2 = static_cast<int>(std::clamp<int64_t>(y1 + (int64_t{x2} - x1) / (i % 4 + 1),
+                                                   INT32_MIN, INT32_MAX));
+      const uint8_t c = static_cast<uint8_t>(1 + i % 15);
+      SetColor(c);
+      Line(x1, y1, x2, y2);
+      ReferenceLine(expected, area, x1, y1, x2, y2, c);
+    }
+    for (int y = 0; y < screenHeight; ++y)
+      ASSERT_EQ(std::memcmp(PageRow(0, y), &expected[y * screenWidth], screenWidth), 0)
+          << "row " << y << " of round " << round;
+  }
+}
+
+namespace {
+
+// The filled ellipse as it was first drawn: a midpoint walk of one quadrant, each of its rows
+// filled out to the farthest point the walk found on it, then a second walk outlining it.
+void ReferenceEllipse(std::vector<uint8_t>& page, const Area& area, int64_t cx, int64_t cy,
+                      int64_t a, int64_t b, uint8_t c, uint8_t fill) {
+  if (a == 0 || b == 0) {
+    ReferenceLine(page, area, cx - a, cy - b, cx + a, cy + b, c);
+    return;
+  }
+  const auto [clipLeft, clipTop, clipRight, clipBottom] = ClipOf(area);
+  auto plot = [&](int64_t x, int64_t y, uint8_t colour) {
+    const int64_t sx = area.left + x, sy = area.top + y;
+    if (sx >= clipLeft && sx <= clipRight && sy >= clipTop && sy <= clipBottom)
+      page[sy * screenWidth + sx] = colour;
+  };
+  // The quadrant's points, offsets from the centre, row by row from the top.
+  std::vector<std::pair<int64_t, int64_t>> points;
+  const int64_t a2 = a * a, b2 = b * b;
+  int64_t x = 0, y = b, d = 4 * b2 - 4 * a2 * b + a2;
+  while (b2 * x < a2 * y) {
+    points.push_back({x, y});
+    ++x;
+    if (d < 0) {
+      d += 4 * b2 * (2 * x + 1);
+    } else {
+      --y;
+      d += 4 * b2 * (2 * x + 1) - 8 * a2 * y;
+    }
+  }
+  d = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
+  while (y >= 0) {
+    points.push_back({x, y});
+    --y;
+    if (d > 0) {
+      d += 4 * a2 - 8 * a2 * y;
+    } else {
+      ++x;
+      d += 8 * b2 * x - 8 * a2 * y + 4 * a2;
+    }
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i + 1 < points.size() && points[i + 1].second == points[i].second) continue;
+    const auto [halfWidth, row] = points[i];
+    for (int64_t sx = -halfWidth; sx <= halfWidth; ++sx) {
+      plot(cx + sx, cy + row, fill);
+      plot(cx + sx, cy - row, fill);
+    }
+  }
+  for (const auto& [px, py] : points)
+    for (int64_t sx : {px, -px})
+      for (int64_t sy : {py, -py}) plot(cx + sx, cy + sy, c);
+}
+
+}  // namespace
+
+// Discs of every size up to well beyond those kept as shapes, inside, across and beyond the
+// edges of drawing areas, outlined in the fill's colour and in others: the pixels of the
+// first walk.
+TEST_F(Pages, FilledEllipsesAreThePixelsOfTheirWalkWhereverTheyLie) {
+  std::mt19937_64 random(11);
+  std::vector<uint8_t> expected(static_cast<size_t>(screenWidth) * screenHeight);
+  std::uniform_int_distribution<int> radius(0, 40), corner(-100, 700), size(0, 500);
+  for (int round = 0; round < 120; ++round) {
+    Area area = {corner(random), corner(random) / 2, 0, 0, round % 4 != 0};
+    area.right = area.left + size(random);
+    area.bottom = area.top + size(random) / 2;
+    if (round < 4) area = {0, 0, 639, 349, round % 2 == 0};
+    StartReplayGraphics();
+    SetViewPort(area.left, area.top, area.right, area.bottom, area.clip);
+    std::fill(expected.begin(), expected.end(), 0);
+    std::uniform_int_distribution<int> across(-60, 700);
+    for (int i = 0; i < 30; ++i) {
+      const int x = across(random) - area.left, y = across(random) / 2 - area.top;
+      const int xRadius = radius(random) * (i % 7 == 0 ? -1 : 1), yRadius = radius(random);
+      const uint8_t c = static_cast<uint8_t>(1 + i % 15);
+      const uint8_t fill = i % 3 == 0 ? c : static_cast<uint8_t>((c + 4) % 16);
+      const bool empty = i % 11 == 5;
+      SetColor(c);
+      SetFillStyle(empty ? emptyFill : solidFill, fill);
+      FillEllipse(x, y, xRadius, yRadius);
+      ReferenceEllipse(expected, area, x, y, std::abs(xRadius), yRadius, c, empty ? 0 : fill);
+    }
+    for (int y = 0; y < screenHeight; ++y)
+      ASSERT_EQ(std::memcmp(PageRow(0, y), &expected[y * screenWidth], screenWidth), 0)
+          << "row " << y << " of round " << round;
+  }
+}
+
+// Off the page on show a framed rectangle takes a pass of its own; it puts the pixels that
+// the fill and the outline after it put on the page on show.
+TEST_F(Pages, UprightRectanglesFillAlikeOnAndOffThePageOnShow) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> corner(-120, 760), size(-3, 300);
+  for (int round = 0; round < 60; ++round) {
+    StartReplayGraphics();
+    const int left = corner(random), top = corner(random) / 2;
+    const bool clip = round % 4 != 0;
+    const int right = left + std::abs(size(random)), bottom = top + std::abs(size(random)) / 2;
+    for (int page : {0, 1}) {
+      std::mt19937_64 shapes(round);
+      SetActivePage(page);
+      SetViewPort(left, top, right, bottom, clip);
+      for (int i = 0; i < 12; ++i) {
+        const int x1 = corner(shapes) - left, y1 = corner(shapes) / 2 - top;
+        const int x2 = x1 + size(shapes), y2 = y1 + size(shapes) / 2;
+        SetColor(1 + i % 15);
+        SetFillStyle(i % 5 == 4 ? emptyFill : solidFill, (i * 7) % 16);
+        const PointType upright[4] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+        const PointType level[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        FillPoly(4, i % 2 ? upright : level);
+      }
+    }
+    for (int y = 0; y < screenHeight; ++y)
+      ASSERT_EQ(std::memcmp(PageRow(0, y), PageRow(1, y), screenWidth), 0)
+          << "row " << y << " of round " << round;
   }
 }
 
@@ -599,6 +815,13 @@ TEST_F(Pages, TheVisualGenerationCountsChangesOfWhatIsShown) {
   } steps[] = {
       {"a line on the shown page", 0, 1},
       {"the same line again changes nothing", 0, 0},
+      {"a slanted line", 8, 1},
+      {"the slanted line again", 8, 0},
+      {"an upright line", 9, 1},
+      {"the upright line again", 9, 0},
+      {"a disc", 10, 1},
+      {"the disc again", 10, 0},
+      {"a disc outlined in another colour", 11, 1},
       {"a line wholly clipped away", 1, 0},
       {"a bar of many pixels counts once", 2, 1},
       {"drawing on the hidden page", 3, 0},
@@ -629,6 +852,16 @@ TEST_F(Pages, TheVisualGenerationCountsChangesOfWhatIsShown) {
         GraphDefaults();
         break;
       case 7: ClearViewPort(); break;
+      case 8: Line(20, 3, 60, 17); break;
+      case 9: Line(30, 2, 30, 40); break;
+      case 10:
+        SetFillStyle(solidFill, GetColor());
+        FillEllipse(100, 50, 3, 2);
+        break;
+      case 11:
+        SetFillStyle(solidFill, 4);
+        FillEllipse(200, 50, 6, 5);
+        break;
     }
     EXPECT_EQ(VisualGeneration() - before, static_cast<uint64_t>(s.increase)) << s.what;
   }
@@ -643,67 +876,6 @@ TEST_F(Pages, PageRowsAreThePagesPixels) {
   EXPECT_EQ(row[3], 13);
   EXPECT_EQ(row[5], 13);
   EXPECT_EQ(PageRow(0, 7)[3], 0);
-}
-
-TEST_F(Pages, PngFilesKeepColourNumbers) {
-  for (int c = 0; c < 16; ++c) {
-    SetFillStyle(solidFill, c);
-    Bar(c * 40, 0, c * 40 + 39, 349);
-  }
-  SetColor(15);
-  OutTextXY(5, 5, "Round trip");
-  std::filesystem::create_directories(TEST_OUTPUT_DIR);
-  std::string path = std::string(TEST_OUTPUT_DIR) + "/round_trip.png";
-  IndexedImage written = VisualPageImage();
-  std::string error;
-  ASSERT_TRUE(WriteIndexedPng(path, written, error)) << error;
-  IndexedImage read = {0, 0, {}};
-  ASSERT_TRUE(ReadIndexedPng(path, read, error)) << error;
-  EXPECT_EQ(read.width, 640);
-  EXPECT_EQ(read.height, 350);
-  EXPECT_EQ(read.pixels, written.pixels);
-  EXPECT_EQ(read.pixels[200 * 640 + 7 * 40], 7);
-}
-
-TEST_F(Pages, PngFaultsAreReported) {
-  std::string error;
-  IndexedImage image = {0, 0, {}};
-  EXPECT_FALSE(ReadIndexedPng(std::string(TEST_OUTPUT_DIR) + "/no such file.png", image, error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
-  std::filesystem::create_directories(TEST_OUTPUT_DIR);
-  std::string notPng = std::string(TEST_OUTPUT_DIR) + "/not_a_png.png";
-  FILE* file = std::fopen(notPng.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fputs("this is text\n", file);
-  std::fclose(file);
-  error.clear();
-  EXPECT_FALSE(ReadIndexedPng(notPng, image, error));
-  EXPECT_FALSE(error.empty());
-  IndexedImage wrongSize = {4, 4, std::vector<uint8_t>(15, 0)};
-  EXPECT_FALSE(WriteIndexedPng(std::string(TEST_OUTPUT_DIR) + "/wrong.png", wrongSize, error));
-}
-
-// The comparison itself must fail when the screen differs and when there is no reference.
-TEST_F(Pages, ReferenceComparisonFailsLoudly) {
-  SetColor(12);
-  Line(320, 175, 320, 175);
-  const char* approve = std::getenv("TALVORIN_APPROVE");
-  if (approve && std::string(approve) == "1") {
-    ExpectScreenMatchesReference("pages_one_pixel");
-    return;
-  }
-  // The reference of this test is the screen with that one pixel; check it is still so.
-  std::string error;
-  IndexedImage stored = {0, 0, {}};
-  ASSERT_TRUE(ReadIndexedPng(std::string(TEST_DATA_DIR) + "/pages_one_pixel.png", stored, error))
-      << error;
-  ASSERT_EQ(stored.pixels, VisualPageImage().pixels);
-  ExpectScreenMatchesReference("pages_one_pixel");
-  Line(0, 0, 2, 0);
-  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_one_pixel"), "3 pixels differ");
-  EXPECT_TRUE(std::filesystem::exists(std::string(TEST_OUTPUT_DIR) + "/pages_one_pixel.diff.png"));
-  EXPECT_NONFATAL_FAILURE(ExpectScreenMatchesReference("pages_no_such_reference"),
-                          "TALVORIN_APPROVE=1");
 }
 
 // Every primitive and text in every justification, checked by eye.

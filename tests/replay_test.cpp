@@ -3,13 +3,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +20,8 @@
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
 #include "platform/script/replay_script.h"
+#include "png_reading.h"
+#include "replay_run.h"
 #include "test_support.h"
 
 namespace {
@@ -561,31 +559,8 @@ TEST_F(ReplayDeathTest, AKeyReadWithoutAScriptStopsWithCode3RatherThanHang) {
 
 // ---- The executable ------------------------------------------------------------------------
 
-namespace {
-
-struct ReplayRun {
-  int exitCode;
-  std::string out;
-  std::string errors;
-};
-
-ReplayRun RunReplay(const std::string& name, const std::string& script) {
-  const std::filesystem::path dir = OutputDir() / name;
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
-                              (dir / "script.txt").string() + " " + dir.string() + " >" +
-                              (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
-                              " </dev/null";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile((dir / "out.txt").string()),
-          ReadTextFile((dir / "err.txt").string())};
-}
-
-}  // namespace
-
 TEST_F(Replay, TheExecutableEndsWithTheScriptAtTheStartUpScreen) {
-  ReplayRun run = RunReplay("start", "snap start.png\n");
+  ReplayRun run = RunReplay(OutputDir() / "start", "snap start.png\n");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors, "script ended\n");
   IndexedImage image;
@@ -596,7 +571,7 @@ TEST_F(Replay, TheExecutableEndsWithTheScriptAtTheStartUpScreen) {
 }
 
 TEST_F(Replay, TheExecutableRefusesAMalformedScriptBeforeTheProgramStarts) {
-  ReplayRun run = RunReplay("malformed", "snap start.png\nkey a\nfrobnicate\n");
+  ReplayRun run = RunReplay(OutputDir() / "malformed", "snap start.png\nkey a\nfrobnicate\n");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("line 3: unknown directive 'frobnicate'"), std::string::npos)
       << run.errors;
@@ -628,12 +603,9 @@ TEST_F(Replay, TheExecutableRefusesAnOutputFolderThatIsNotAWritableFolder) {
   };
   for (const auto& c : cases) {
     const std::string script = (dir / c.script).string();
-    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + script + " " +
-                                c.folder.string() + " >/dev/null 2>" + (dir / "err.txt").string() +
-                                " </dev/null";
-    int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.folder;
-    EXPECT_EQ(ReadTextFile((dir / "err.txt").string()),
+    const ReplayRun run = RunReplayWith({script, c.folder.string()}, dir);
+    EXPECT_EQ(run.exitCode, c.code) << c.folder;
+    EXPECT_EQ(run.errors,
               c.code == 0 ? "script ended\n"
                           : script + ": the output folder " + c.folder.string() +
                                 " cannot be used: " + c.why + "\n");
@@ -827,16 +799,7 @@ TEST_F(Replay, AStoppedReplayLeavesNoTemporaryFileBehind) {
     // A different point of the run each time: once this dump is there.
     const std::filesystem::path mark = dir / "out" / ("d" + std::to_string(2 + round * 4) + ".json");
     std::filesystem::remove(mark);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl(REPLAY_EXECUTABLE, REPLAY_EXECUTABLE, (dir / "script.txt").c_str(),
-            (dir / "out").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t pid = StartReplayWith({(dir / "script.txt").string(), (dir / "out").string()});
     ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = false;
@@ -858,7 +821,7 @@ TEST_F(Replay, AStoppedReplayLeavesNoTemporaryFileBehind) {
   }
   EXPECT_GT(stopped, 0) << "no run was stopped before its end";
   EXPECT_LE(killedLeft, 5u) << "at most one a kill";
-  ReplayRun again = RunReplay("out", "dump again.json\n");
+  ReplayRun again = RunReplay(dir / "out", "dump again.json\n");
   EXPECT_EQ(again.exitCode, 0) << again.errors;
   EXPECT_EQ(TemporaryNames(dir / "out"), std::vector<std::string>{});
 }
@@ -881,32 +844,27 @@ TEST_F(Replay, TheExecutableRefusesAnUnreadableScriptInOneLineAndReadsStandardIn
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  auto run = [&dir](const std::string& input, const std::string& script) {
-    const std::string command = input + std::string(REPLAY_EXECUTABLE) + " " + script + " " +
-                                dir.string() + " >/dev/null 2>" + (dir / "err.txt").string();
-    int status = std::system(command.c_str());
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                          ReadTextFile((dir / "err.txt").string()));
-  };
+  const std::string piped = "dump piped.json\n";
+  const std::string dashed = "dump dashed.json\n";
   struct {
-    std::string input;
     std::string script;
+    const std::string* input;  // through a pipe; none: /dev/null
     int code;
     std::string errors;
   } cases[] = {
-      {"", dir.string(), 2, dir.string() + ": cannot read the script: Is a directory\n"},
-      {"", "/dev/zero", 2, "/dev/zero: cannot read the script: it is a device, not a file\n"},
-      {"", (dir / "fifo").string(), 2,
+      {dir.string(), nullptr, 2, dir.string() + ": cannot read the script: Is a directory\n"},
+      {"/dev/zero", nullptr, 2, "/dev/zero: cannot read the script: it is a device, not a file\n"},
+      {(dir / "fifo").string(), nullptr, 2,
        (dir / "fifo").string() +
            ": cannot read the script: it is a named pipe, which is read only as standard input\n"},
-      {"printf 'dump piped.json\\n' | ", "/dev/stdin", 0, "script ended\n"},
-      {"printf 'dump dashed.json\\n' | ", "-", 0, "script ended\n"},
-      {"</dev/null ", "-", 2, "-: cannot read the script: standard input: it is a device, not a file\n"},
+      {"/dev/stdin", &piped, 0, "script ended\n"},
+      {"-", &dashed, 0, "script ended\n"},
+      {"-", nullptr, 2, "-: cannot read the script: standard input: it is a device, not a file\n"},
   };
   for (const auto& c : cases) {
-    auto [code, errors] = run(c.input, c.script);
-    EXPECT_EQ(code, c.code) << c.input << c.script;
-    EXPECT_EQ(errors, c.errors) << c.input << c.script;
+    const ReplayRun run = RunReplayOn(c.script, dir, c.input);
+    EXPECT_EQ(run.exitCode, c.code) << c.script;
+    EXPECT_EQ(run.errors, c.errors) << c.script;
   }
   EXPECT_TRUE(std::filesystem::exists(dir / "piped.json"));
   EXPECT_TRUE(std::filesystem::exists(dir / "dashed.json"));
@@ -918,13 +876,11 @@ TEST_F(Replay, TheExecutableAnswersHelpAndVersionAndNamesAWrongArgument) {
   const std::filesystem::path dir = OutputDir();
   std::filesystem::create_directories(dir);
   auto run = [&dir](const std::string& arguments) {
-    const std::string command = std::string(REPLAY_EXECUTABLE) + " " + arguments + " >" +
-                                (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
-                                " </dev/null";
-    int status = std::system(command.c_str());
-    return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                           ReadTextFile((dir / "out.txt").string()),
-                           ReadTextFile((dir / "err.txt").string()));
+    std::vector<std::string> words;
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;) words.push_back(word);
+    const ReplayRun run = RunReplayWith(words, dir);
+    return std::make_tuple(run.exitCode, run.out, run.errors);
   };
   auto [helpCode, help, helpErrors] = run("--help");
   EXPECT_EQ(helpCode, 0) << helpErrors;

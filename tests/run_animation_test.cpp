@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/platform_core.h"
 #include "platform/replay/replay.h"
+#include "replay_run.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
 #include "toolkit/message_line.h"
@@ -258,19 +257,13 @@ TEST(StripWidth, TheFirstDivisionFromHalvesOnWhoseImageFitsWithRoomToSpare) {
 TEST(RunAnimationMemory, WithoutMemoryForTheCopyTheProgramEndsOnTheTextScreenWithZero) {
   const std::filesystem::path dir = std::filesystem::path(TEST_OUTPUT_DIR) / "session_no_memory";
   std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
   // g: Graphs over the start-up screen, Enter on the options screen, then the run.
-  std::ofstream(dir / "script.txt") << "memory 704\nkey g\nkey Enter\nidle 5\nkey Esc\n";
-  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
-                              (dir / "script.txt").string() + " " + dir.string() + " >" +
-                              (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string() +
-                              " </dev/null";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadTextFile((dir / "out.txt").string()), "Not enough memory for animation\n");
+  const ReplayRun run = RunReplay(dir, "memory 704\nkey g\nkey Enter\nidle 5\nkey Esc\n");
+  ASSERT_NE(run.exitCode, -1);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Not enough memory for animation\n");
   // It ended by itself, not at the script's end.
-  EXPECT_EQ(ReadTextFile((dir / "err.txt").string()).find("script ended"), std::string::npos);
+  EXPECT_EQ(run.errors.find("script ended"), std::string::npos);
 }
 
 // Whole screens after a few frames, checked by eye: the final state on page 0 after Esc.

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/data_screen.h"
@@ -16,6 +14,7 @@
 #include "app/run_start.h"
 #include "app/string_model.h"
 #include "platform/replay/replay.h"
+#include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"
 #include "toolkit/keyboard_mouse.h"
@@ -31,19 +30,11 @@ struct Session {
 };
 
 // The replay on a script, in a folder named after the case within the test's own.
-Session RunReplay(const std::filesystem::path& testDir, const std::string& name,
-                  const std::string& script) {
-  Session s;
-  s.dir = testDir / name;
-  std::filesystem::create_directories(s.dir);
-  std::ofstream(s.dir / "script.txt") << script;
-  const std::string command = std::string(REPLAY_EXECUTABLE) + " " +
-                              (s.dir / "script.txt").string() + " " + s.dir.string() + " 2>" +
-                              (s.dir / "err.txt").string() + " </dev/null >/dev/null";
-  const int status = std::system(command.c_str());
-  s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  s.errors = ReadTextFile((s.dir / "err.txt").string());
-  return s;
+Session RunSession(const std::filesystem::path& testDir, const std::string& name,
+                   const std::string& script) {
+  const std::filesystem::path dir = testDir / name;
+  const ReplayRun run = RunReplay(dir, script);
+  return {run.exitCode, run.errors, dir};
 }
 
 // The screens built as the program builds them at start, before any visit.
@@ -112,8 +103,8 @@ TEST(SetUps, ASetLineGivesTheStateThatTypingTheValueGives) {
     if (c.screen == 'G') typing = "key G\n" + field + typed + "\nkey Enter\n";
     if (c.screen == 'S') typing = "key S\nkey Enter\n" + field + typed + "\nkey Enter\n";
     if (c.screen == 'E') typing = "key E\nkey Esc\n" + field + typed + "\nkey Enter\nkey G\n";
-    Session byTyping = RunReplay(dir, std::string(c.name) + "_typed", typing + afterwards);
-    Session bySetLine = RunReplay(dir, std::string(c.name) + "_set",
+    Session byTyping = RunSession(dir, std::string(c.name) + "_typed", typing + afterwards);
+    Session bySetLine = RunSession(dir, std::string(c.name) + "_set",
                                   std::string("set ") + c.name + " " + c.value + "\nkey G\n" +
                                       (c.screen == 'S' ? "key Enter\n" : "key Esc\n") +
                                       afterwards);
@@ -128,7 +119,7 @@ TEST(SetUps, ASetLineGivesTheStateThatTypingTheValueGives) {
 // Said over the start-up screen until a key, with a beep; the defaults stand, and the values
 // that were taken stay taken.
 TEST(SetUps, ARefusedSetLineIsSaidAtStartAndTheDefaultsStand) {
-  Session s = RunReplay(FreshTestOutputDir(), "refused",
+  Session s = RunSession(FreshTestOutputDir(), "refused",
                         "set N 0\nset m 0.3\nset every 0\ndump said.json\nkey Enter\n"
                         "key G\nkey Enter\nkey Esc\ndump state.json\n");
   EXPECT_EQ(s.exitCode, 0) << s.errors;
@@ -143,7 +134,7 @@ TEST(SetUps, ARefusedSetLineIsSaidAtStartAndTheDefaultsStand) {
 }
 
 TEST(SetUps, AScriptWithANameNoScreenHasIsRefusedBeforeItRuns) {
-  Session s = RunReplay(FreshTestOutputDir(), "unknown", "set N 12\nset colour red\nkey G\n");
+  Session s = RunSession(FreshTestOutputDir(), "unknown", "set N 12\nset colour red\nkey G\n");
   EXPECT_EQ(s.exitCode, 2);
   EXPECT_NE(s.errors.find("line 2: no setting is named 'colour'"), std::string::npos) << s.errors;
 }

@@ -1,3 +1,5 @@
+// The time graphs: the sample axis, the traced histories recorded from the model, and the
+// graphs drawn from them.
 #include "app/time_graphs.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "app/integrators.h"
 #include "app/run_animation.h"
 #include "app/run_layout.h"
+#include "app/string_energy.h"
 #include "app/string_model.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
@@ -181,3 +184,114 @@ TEST_F(TimeGraphs, ATypeCodeOutsideOneToSixLeavesItsGraphEmpty) {
     EXPECT_FALSE(PointsOf(2, white).empty());
   }
 }
+
+namespace {
+
+TEST(SampleAxisTest, HoldsSampleNumbersFromZero) {
+  for (int i = 0; i <= historyCapacity; ++i) sampleAxis[i] = 0;
+  FillSampleAxis();
+  for (int i = 1; i <= historyLength; ++i) EXPECT_EQ(sampleAxis[i], i - 1) << i;
+  for (int i = historyLength + 1; i <= historyCapacity; ++i) EXPECT_EQ(sampleAxis[i], 0.0) << i;
+}
+
+// A model whose four arrays hold values that tell every index and quantity apart.
+class RecordSampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = {};
+    SetDefaults();
+    DeriveSpacing();
+    model.harmonic = 1;
+    StartingShape();
+    for (int i = 1; i <= model.N; ++i) {
+      model.x[i] = i * model.l + 0.01 * i;
+      model.y[i] = 100.0 + i;
+      model.vx[i] = 200.0 + i;
+      model.vy[i] = 300.0 + i;
+    }
+    for (int i = model.N + 2; i < pointCapacity; ++i) {
+      model.x[i] = model.y[i] = model.vx[i] = model.vy[i] = -999.0;
+    }
+  }
+};
+
+TEST_F(RecordSampleTest, RecordsTheTracedQuantityOrZeroBeyondTheString) {
+  constexpr double kept = 12345.0;  // the entry's content before the sample
+  struct Case {
+    int16_t atom;
+    int16_t type;
+    double expected;
+  };
+  const Case cases[] = {
+      {2, 1, 0.02},  // displacement from rest, not the position
+      {2, 2, 102.0}, {2, 3, 202.0}, {2, 4, 302.0}, {20, 4, 320.0}, {0, 2, 0.0},
+      {0, 1, 0.0},   {21, 1, 0.0},  {21, 2, 0.0},  // the right end, at rest at x = 20
+      {22, 2, 0.0},  {51, 3, 0.0},  {300, 2, 0.0}, {-1, 2, 0.0},   {-32768, 4, 0.0},
+      {-1, 9, 0.0},  {2, 0, kept},  {2, 7, kept},  {21, -3, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "atom " << c.atom << " type " << c.type);
+    for (int channel = 1; channel <= 2; ++channel) {
+      SCOPED_TRACE(channel);
+      TimeHistory& history = channel == 1 ? history1 : history2;
+      model.atom1 = channel == 1 ? c.atom : 3;
+      model.type1 = channel == 1 ? c.type : 2;
+      model.atom2 = channel == 2 ? c.atom : 3;
+      model.type2 = channel == 2 ? c.type : 2;
+      model.sampleCount = 6;
+      history[7] = kept;
+      RecordSample();
+      ASSERT_EQ(model.sampleCount, 7);
+      EXPECT_NEAR(history[7], c.expected, 1e-12);
+      EXPECT_EQ((channel == 1 ? history2 : history1)[7], 103.0);
+    }
+  }
+}
+
+// The total energy and its drift are the whole string's: recorded whatever the traced index,
+// beyond the string or not.
+TEST_F(RecordSampleTest, RecordsTheEnergyAndItsDriftOfTheWholeString) {
+  for (int16_t atom : {2, 300, -1}) {
+    SCOPED_TRACE(atom);
+    model.atom1 = atom;
+    model.type1 = 5;
+    model.atom2 = atom;
+    model.type2 = 6;
+    model.sampleCount = 6;
+    RecordSample();
+    EXPECT_EQ(history1[7], TotalEnergy());
+    EXPECT_EQ(history2[7], EnergyDrift());
+    EXPECT_NE(history1[7], 0.0);
+  }
+}
+
+TEST_F(RecordSampleTest, WrapsAfterTheLastEntryContinuingTheSweep) {
+  model.atom1 = 4;
+  model.type1 = 2;
+  model.atom2 = 6;
+  model.type2 = 4;
+  StartingShape();
+  // Each sample is told apart by the number of the frame that took it.
+  for (int frame = 1; frame <= 205; ++frame) {
+    model.y[4] = frame;
+    model.vy[6] = -frame;
+    RecordSample();
+    ASSERT_EQ(model.sampleCount, frame < historyLength ? frame + 1 : frame - 199) << frame;
+    if (frame == historyLength - 1) {
+      EXPECT_EQ(history1[historyLength], 200.0);
+      EXPECT_EQ(history2[historyLength], -200.0);
+    }
+  }
+  // Frame 200 filled entry 201; frame 201 wrapped: entry 1 continues it, entry 2 is new.
+  EXPECT_EQ(history1[1], 200.0);
+  EXPECT_EQ(history2[1], -200.0);
+  EXPECT_EQ(history1[2], 201.0);
+  EXPECT_EQ(history2[2], -201.0);
+  EXPECT_EQ(history1[6], 205.0);
+  // Entries beyond the new sweep still hold the old one.
+  EXPECT_EQ(history1[7], 6.0);
+  EXPECT_EQ(history1[historyLength], 200.0);
+  EXPECT_EQ(model.sampleCount, 6);
+}
+
+}  // namespace

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "app/run_animation.h"
+#include "app/run_start.h"
+#include "app/string_model.h"
+#include "fresh_start.h"
 #include "graphics/graphics_startup.h"
 #include "platform/platform.h"
 #include "platform/replay/replay.h"
@@ -133,6 +141,110 @@ TEST(WorldToScreen, AScaleNeverDefinedMapsEveryPointToTheCorner) {
     EXPECT_EQ(px, 0) << v;
     EXPECT_EQ(py, 0) << v;
   }
+}
+
+namespace {
+
+// The mapping as it was first written, two divisions and nearbyint for every point: what the
+// factors that each scale keeps must give, bit for bit.
+int ReferenceRound(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(std::nearbyint(v));
+}
+
+double ReferenceClamp(double v, double low, double high) {
+  if (std::isnan(v)) v = low;
+  if (std::isinf(v)) v = v > 0 ? high : low;
+  if (v > high) v = high;
+  if (v < low) v = low;
+  return v;
+}
+
+void ReferenceWorldToScreen(const PixelRect& r, const WorldRange& s, double x, double y,
+                            int& px, int& py) {
+  px = s.xMax == s.xMin
+           ? 0
+           : ReferenceRound((r.right - r.left) / (s.xMax - s.xMin) *
+                            (ReferenceClamp(x, s.xMin, s.xMax) - s.xMin));
+  py = s.yMax == s.yMin
+           ? 0
+           : ReferenceRound((r.bottom - r.top) / (s.yMax - s.yMin) *
+                            (s.yMax - ReferenceClamp(y, s.yMin, s.yMax)));
+}
+
+// Points all over and beyond a scale: its bounds, the world values that land exactly halfway
+// between two pixels, random ones, and those that are not finite.
+std::vector<double> PointsAlong(double low, double high, int pixels, std::mt19937_64& random) {
+  std::vector<double> points = {low, high, -low, -high, 0.0, -0.0, notANumber, infinity,
+                                -infinity, 1e300, -1e300, std::nextafter(high, infinity),
+                                std::nextafter(low, -infinity)};
+  const double span = high - low;
+  if (pixels != 0 && std::isfinite(span) && span != 0)
+    for (int k = -2; k <= std::abs(pixels) + 2; ++k)
+      points.push_back(low + (k + 0.5) * span / pixels);
+  std::uniform_real_distribution<double> unit(-0.5, 1.5);
+  for (int i = 0; i < 300; ++i) points.push_back(low + unit(random) * span);
+  return points;
+}
+
+void ExpectTheReferenceMapping(int vNum, int sNum, std::mt19937_64& random) {
+  SelectViewport(vNum);
+  SelectScale(sNum);
+  const PixelRect r = viewports[vNum];
+  const WorldRange s = scales[sNum];
+  const std::vector<double> xs = PointsAlong(s.xMin, s.xMax, r.right - r.left, random);
+  const std::vector<double> ys = PointsAlong(s.yMin, s.yMax, r.bottom - r.top, random);
+  for (size_t i = 0; i < std::max(xs.size(), ys.size()); ++i) {
+    const double x = xs[i % xs.size()], y = ys[(i * 7) % ys.size()];
+    int px = -1, py = -1, ex = -2, ey = -2;
+    WorldToScreen(x, y, px, py);
+    ReferenceWorldToScreen(r, s, x, y, ex, ey);
+    ASSERT_EQ(px, ex) << "x " << x << " in " << s.xMin << ".." << s.xMax << ", viewport "
+                      << vNum << ", scale " << sNum;
+    ASSERT_EQ(py, ey) << "y " << y << " in " << s.yMin << ".." << s.yMax << ", viewport "
+                      << vNum << ", scale " << sNum;
+  }
+}
+
+}  // namespace
+
+TEST(WorldToScreen, GivesTheMappingOfTwoDivisionsAPointForEveryScaleAndViewport) {
+  std::mt19937_64 random(19);
+  // Every viewport and scale of the run display, with energy bars and with time graphs.
+  for (int16_t graphType : {1, 2}) {
+    OpenToolkitAfresh();
+    StartUpValues();
+    model.graphType = graphType;
+    StartRunDisplay();
+    for (int v = 0; v < tableSize; ++v)
+      for (int s = 0; s < tableSize; ++s) ExpectTheReferenceMapping(v, s, random);
+    ResetPages();
+  }
+  // Scales of every shape in viewports of every shape, each scale in turn in every viewport,
+  // and written straight into the table between uses as the time axes are.
+  StartReplayToolkit();
+  const PixelRect rects[] = {{64, 35, 575, 314}, {0, 0, 639, 349}, {575, 314, 64, 35},
+                             {-320, 0, 958, 349}, {100, 100, 100, 100}, {5, 7, 6, 8}};
+  const WorldRange ranges[] = {
+      {0, -2, 10, 2},         {0, -1e-9, 1e-7, 1e-9},    {-1e300, -1e300, 1e300, 1e300},
+      {200, 1, 0, -1},        {3, 3, 3, 3},              {0.1, 0.7, 0.3, 2.9},
+      {-1e-300, 5, 1e-300, 5}, {0, notANumber, 1, 2},    {-7.5, 1e15, 12.25, 1e15 + 3}};
+  for (const PixelRect& r : rects)
+    for (const WorldRange& range : ranges) {
+      viewports[3] = r;
+      viewports[4] = {r.left, r.top, static_cast<int16_t>(r.right + 1), r.bottom};
+      scales[1] = range;
+      ExpectTheReferenceMapping(3, 1, random);
+      ExpectTheReferenceMapping(4, 1, random);
+      scales[1].xMax = range.xMax * 2;
+      ExpectTheReferenceMapping(4, 1, random);
+      scales[2] = range;
+      ExpectTheReferenceMapping(3, 2, random);
+    }
 }
 
 TEST(WorldLine, ClampsEachEndByItself) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures this tree against an earlier commit in one run and prints the ratios the
 # performance goals are stated in. The earlier commit is built in build/bench_old with this
-# tree's frame and page benchmarks; the integration steps are measured against the reference
-# steps kept in bench/reference_steps.h. Rounds alternate between the two programs and the
-# least time of each benchmark is kept, so that other load on the machine counts as little as
-# it can.
+# tree's frame, page and window benchmarks; the integration steps are measured against the
+# reference steps kept in tests/support/reference_steps.h. Rounds alternate between the two
+# programs and the least time of each benchmark is kept, so that other load on the machine
+# counts as little as it can. The window's present is measured under Xvfb where it is
+# installed, else on SDL's dummy driver, which shows nothing and so measures the conversion
+# alone.
 #
 #   tools/bench_ratios.sh OLD_COMMIT [ROUNDS]
 set -euo pipefail
@@ -19,7 +21,25 @@ rm -rf "$work/src"
 mkdir -p "$work/src"
 git archive "$old" | tar -x -C "$work/src"
 rm -f "$work/src/bench/"*.cpp
-cp bench/frame_bench.cpp bench/pages_bench.cpp "$work/src/bench/"
+cp bench/frame_bench.cpp bench/pages_bench.cpp bench/window_bench.cpp bench/CMakeLists.txt \
+  "$work/src/bench/"
+# Commits from before the tests' support had a library of its own: the part the benchmarks
+# link, beside them, with this tree's run display started outside a session unless the commit
+# kept its own among the program's files.
+if [ ! -f "$work/src/tests/support/CMakeLists.txt" ]; then
+  mkdir -p "$work/src/bench/support"
+  cp tests/support/fresh_start.h "$work/src/bench/support/"
+  shared='add_library(talvorin_test_shared INTERFACE)
+target_include_directories(talvorin_test_shared INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(talvorin_test_shared INTERFACE talvorin_app)'
+  if ! grep -qs "void OpenToolkitAfresh" "$work/src/src/app/run_start.h"; then
+    cp tests/support/fresh_start.cpp "$work/src/bench/support/"
+    shared+='
+target_sources(talvorin_test_shared INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/support/fresh_start.cpp)'
+  fi
+  printf '%s\n' "$shared" | cat - "$work/src/bench/CMakeLists.txt" >"$work/src/bench/CMakeLists.new"
+  mv "$work/src/bench/CMakeLists.new" "$work/src/bench/CMakeLists.txt"
+fi
 # Commits from before the run loop's frame had a function of its own: the same frame, for the
 # benchmark to call.
 if ! grep -q "bool RunFrame" "$work/src/src/app/run_animation.h"; then
@@ -58,7 +78,10 @@ if grep -q "void SelectBackend" "$work/src/src/platform/platform.h"; then
     "$work/src/bench/"*.cpp
 fi
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$work/build" talvorin_bench >/dev/null
+ninja -C "$work/build" talvorin_bench talvorin_window_bench >/dev/null
+ninja -C build talvorin_window_bench >/dev/null
+display=()
+command -v xvfb-run >/dev/null && display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -68,6 +91,11 @@ for ((r = 1; r <= rounds; ++r)); do
     [ "$side" = old ] && program=$(find "$work/build" -name talvorin_bench -type f | head -1)
     "$program" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
       awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
+    window=build/bench/talvorin_window_bench
+    [ "$side" = old ] && window=$(find "$work/build" -name talvorin_window_bench -type f | head -1)
+    "${display[@]}" "$window" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
+      awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' \
+        >>"$results"
   done
 done
 
@@ -106,6 +134,25 @@ awk -v old="$old" '
         n = "BM_RunFrame/N:" Ns[i] "/graphType:" g
         line("N " Ns[i] (g == 1 ? " energy display" : " time graphs"), t("new", n), t("old", n), Ns[i] == 50 ? "<= 0.5" : "none")
       }
+    print "Frames against a clear and a copy of a page (" old " | this tree):"
+    y = "BM_ClearPlusCopyOfAPage"
+    split("BM_DefaultRunNearItsStart BM_DefaultRunDrawing", frames, " ")
+    for (i = 1; i <= 2; ++i) {
+      f = frames[i]
+      printf "  %-44s %9.2f | %9.2f   (goal %s)\n", substr(f, 4) " / clear and copy",
+        t("old", f) / t("old", y), t("new", f) / t("new", y), i == 1 ? "<= 2" : "none"
+    }
+    printf "  %-44s %9.2f | %9.2f us\n", "a clear and a copy of a page", t("old", y), t("new", y)
+    print "Busy runs, a frame and its drawing alone, this tree / " old ":"
+    for (i = 1; i <= 2; ++i)
+      for (e = 100; e <= 1000; e *= 10)
+        for (k = 1; k <= 2; ++k) {
+          n = (k == 1 ? "BM_BusyRunFrame" : "BM_BusyRunDrawing") "/N:" Ns[i] "/displayEvery:" e
+          line(substr(n, 4), t("new", n), t("old", n), "none")
+        }
+    print "Presenting a whole page in the window, this tree / " old ":"
+    n = "BM_PresentWholePage"
+    line(substr(n, 4), t("new", n), t("old", n), "none")
     print "Drawing primitives, this tree / " old ":"
     split("BM_ClearViewPortAfterALine/hidden:1 BM_ClearViewPortAfterALine/hidden:0 BM_FilledDiscs BM_FrameLikeDrawing BM_CopyScreenToOtherPage", names, " ")
     for (i = 1; i <= 5; ++i) { n = names[i]; line(substr(n, 4), t("new", n), t("old", n), "none") }

@@ -27,15 +27,26 @@ void SetUpCartoon() {
   PutTitle(titleBelow, "metres");
 }
 
-void DrawMassDisc(double wx, double wy, double r, int colour) {
+struct DiscRadii {
+  int x, y;
+};
+
+static DiscRadii RadiiOf(double r) {
   int xAsp, yAsp;
   GetAspectRatio(xAsp, yAsp);
-  int px, py;
-  WorldToScreen(wx, wy, px, py);
+  return {static_cast<int>(std::trunc(r)), static_cast<int>(std::trunc(r * xAsp / yAsp))};
+}
+
+static void DrawDisc(PointType centre, DiscRadii radii, int colour) {
   SetColor(colour);
   SetFillStyle(solidFill, colour);
-  FillEllipse(px, py, static_cast<int>(std::trunc(r)),
-              static_cast<int>(std::trunc(r * xAsp / yAsp)));
+  FillEllipse(centre.x, centre.y, radii.x, radii.y);
+}
+
+void DrawMassDisc(double wx, double wy, double r, int colour) {
+  PointType centre;
+  WorldToScreenPoints(&wx, &wy, 1, &centre);
+  DrawDisc(centre, RadiiOf(r), colour);
 }
 
 // A mass whose quantity is traced; the energy and its drift are the whole string's.
@@ -65,10 +76,12 @@ void DrawCartoon() {
   SelectViewport(cartoonViewport);
   // N lies in 1 to 50; the arrays are never read beyond their ends whatever it holds.
   const int right = std::clamp(model.N + 1, 0, pointCapacity - 1);
-  for (int i = 0; i < right; ++i)
-    WorldLine(model.x[i], model.y[i], model.x[i + 1], model.y[i + 1]);
+  PointType pixels[pointCapacity];
+  WorldToScreenPoints(model.x, model.y, right + 1, pixels);
+  for (int i = 0; i < right; ++i) Line(pixels[i].x, pixels[i].y, pixels[i + 1].x, pixels[i + 1].y);
   // The left fixed end gets no disc, the right one does.
-  for (int i = 1; i <= right; ++i) DrawMassDisc(model.x[i], model.y[i], discRadius, massColour);
+  const DiscRadii radii = RadiiOf(discRadius);
+  for (int i = 1; i <= right; ++i) DrawDisc(pixels[i], radii, massColour);
   if (model.graphType == graphTime || model.graphType == graphPhase) {
     PickOut(model.atom1, model.type1);
     PickOut(model.atom2, model.type2);

@@ -14,13 +14,10 @@ void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n) {
   SelectViewport(settings.currentViewport);
   n = CountInUse(n);
   if (settings.currentScale == 0) AutoScale(0, xs, ys, n);
-  int px, py;
-  WorldToScreen(xs[1], ys[1], px, py);
-  MoveTo(px, py);
-  for (int i = 2; i <= n; ++i) {
-    WorldToScreen(xs[i], ys[i], px, py);
-    LineTo(px, py);
-  }
+  PointType pixels[seriesCapacity];
+  WorldToScreenPoints(&xs[1], &ys[1], n, pixels);
+  MoveTo(pixels[0].x, pixels[0].y);
+  for (int i = 1; i < n; ++i) LineTo(pixels[i].x, pixels[i].y);
 }
 
 struct AxisFit {

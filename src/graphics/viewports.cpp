@@ -1,6 +1,7 @@
 #include "graphics/viewports.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "graphics/graphics_reports.h"
@@ -78,31 +79,61 @@ void SelectScale(int sNum) {
 }
 
 // A value out of a simulation that blew up still lands on the border, never in an integer
-// conversion of a value that is not finite.
-static double ClampToRange(double v, double low, double high) {
-  if (std::isnan(v)) v = low;
-  if (std::isinf(v)) v = v > 0 ? high : low;
-  if (v > high) v = high;
-  if (v < low) v = low;
-  return v;
+// conversion of a value that is not finite: NaN fails every comparison and takes the low
+// bound, an infinity the bound it points to. Reversed bounds give the low one throughout.
+static inline double ClampToRange(double v, double low, double high) {
+  v = v > high ? high : v;
+  return v >= low ? v : low;
+}
+
+// Pixels per world unit of a scale in a viewport. Each scale keeps the factors of the last
+// viewport it was used in, with the table entries they came from: the tables are also written
+// directly, so an entry that differs from its copy is worked out again.
+struct ScaleFactors {
+  PixelRect rect;
+  WorldRange range;
+  bool known;
+  bool xFlat, yFlat;  // equal bounds: every point maps to pixel 0 on that axis
+  double fx, fy;
+};
+static ScaleFactors factors[tableSize];
+
+static const ScaleFactors& FactorsFor(int vNum, int sNum) {
+  const PixelRect& r = viewports[vNum];
+  const WorldRange& s = scales[sNum];
+  ScaleFactors& f = factors[sNum];
+  if (f.known && std::memcmp(&f.rect, &r, sizeof r) == 0 &&
+      std::memcmp(&f.range, &s, sizeof s) == 0)
+    return f;
+  f.rect = r;
+  f.range = s;
+  f.known = true;
+  f.xFlat = s.xMax == s.xMin;
+  f.yFlat = s.yMax == s.yMin;
+  f.fx = f.xFlat ? 0 : (r.right - r.left) / (s.xMax - s.xMin);
+  f.fy = f.yFlat ? 0 : (r.bottom - r.top) / (s.yMax - s.yMin);
+  return f;
 }
 
 void WorldToScreen(double x, double y, int& px, int& py) {
+  PointType pixel;
+  WorldToScreenPoints(&x, &y, 1, &pixel);
+  px = pixel.x;
+  py = pixel.y;
+}
+
+void WorldToScreenPoints(const double* xs, const double* ys, int n, PointType* pixels) {
   CheckViewportNumber(settings.currentViewport);
   CheckScaleNumber(settings.currentScale);
-  const PixelRect& r = viewports[settings.currentViewport];
-  const WorldRange& s = scales[settings.currentScale];
-  if (s.xMax == s.xMin) {
-    px = 0;
-  } else {
-    double fx = (r.right - r.left) / (s.xMax - s.xMin);
-    px = Round(fx * (ClampToRange(x, s.xMin, s.xMax) - s.xMin));
-  }
-  if (s.yMax == s.yMin) {
-    py = 0;
-  } else {
-    double fy = (r.bottom - r.top) / (s.yMax - s.yMin);
-    py = Round(fy * (s.yMax - ClampToRange(y, s.yMin, s.yMax)));
+  const ScaleFactors& f = FactorsFor(settings.currentViewport, settings.currentScale);
+  // In locals: a store of a pixel could otherwise alias the factors.
+  const bool xFlat = f.xFlat, yFlat = f.yFlat;
+  const double fx = f.fx, fy = f.fy;
+  const double xMin = f.range.xMin, xMax = f.range.xMax;
+  const double yMin = f.range.yMin, yMax = f.range.yMax;
+  for (int i = 0; i < n; ++i) {
+    pixels[i].x = xFlat ? 0 : Round(fx * (ClampToRange(xs[i], xMin, xMax) - xMin));
+    pixels[i].y = yFlat ? 0 : Round(fy * (yMax - ClampToRange(ys[i], yMin, yMax)));
   }
 }
 

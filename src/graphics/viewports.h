@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr int tableSize = 20;  // viewport and scale numbers 0 to 19
 
 struct PixelRect {
@@ -34,6 +36,8 @@ void SelectScale(int sNum);
 // stands for the lower bound, an infinity for the bound it points to; a scale with equal
 // bounds maps to pixel 0 on that axis.
 void WorldToScreen(double x, double y, int& px, int& py);
+// Points 0 to n - 1 of xs and ys as WorldToScreen maps each, into pixels.
+void WorldToScreenPoints(const double* xs, const double* ys, int n, PointType* pixels);
 void WorldLine(double x1, double y1, double x2, double y2);
 
 // End the program through GraphicsFatalError, with the message for a number of 20 or more,

@@ -2,6 +2,7 @@
 // Drawing goes to the active page through one clip rectangle in screen coordinates: the
 // drawing area's part on the screen when clipping is on, the screen otherwise.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "platform/platform_core.h"
+#include "platform/screen_text.h"
 
 static const uint8_t glyphs[256][8] = {
 #include "font8x8_glyphs.inc"
 };
 
-struct PageState {
+// On a cache line, so that every row of a page starts on one.
+struct alignas(64) PageState {
   uint8_t pixels[pageCount][screenHeight][screenWidth];
   // Drawing goes only to the active page, so a page never made active still holds the zeros
   // the program started with; clearing it would only bring its memory in for nothing, a
@@ -51,13 +54,6 @@ static PageState pages;
 
 // ---- Pixels --------------------------------------------------------------------------------
 
-// Screen coordinates, already inside the clip rectangle.
-static inline void SetScreenPixel(int sx, int sy, uint8_t c) {
-  uint8_t& p = pages.pixels[pages.active][sy][sx];
-  pages.changed |= p != c;
-  p = c;
-}
-
 // The clip rectangle and the active page in locals, for operations that plot many single
 // pixels: a store through the byte pointer could otherwise alias every field of pages.
 struct Plotter {
@@ -65,11 +61,13 @@ struct Plotter {
   int64_t clipLeft, clipTop, clipRight, clipBottom;
   uint8_t* page;
   bool changed;
+  bool track;  // whether changes matter: the page is on show
 };
 
 static Plotter StartPlotter() {
   return {pages.areaLeft, pages.areaTop, pages.clipLeft, pages.clipTop, pages.clipRight,
-          pages.clipBottom, &pages.pixels[pages.active][0][0], false};
+          pages.clipBottom, &pages.pixels[pages.active][0][0], false,
+          pages.active == pages.visual};
 }
 
 // Screen coordinates; clipped.
@@ -96,14 +94,62 @@ static bool AllBytesAre(const uint8_t* p, size_t n, uint8_t c) {
   return differ == 0;
 }
 
+// The bytes of a word that the first n pixels of a row take, for n of 0 to 8.
+static constexpr std::array<uint64_t, 9> FirstBytes() {
+  std::array<uint64_t, 9> masks{};
+  for (int n = 1; n <= 8; ++n) masks[n] = masks[n - 1] | uint64_t{0xFF} << (8 * (n - 1));
+  return masks;
+}
+static constexpr std::array<uint64_t, 9> firstBytes = FirstBytes();
+
+// n pixels of colour c from `from` on a page; when tracked, whether any was another colour. A
+// row of up to 16 pixels, as a disc's are, is two words with the bytes around it kept: a call
+// to memset costs more than it. The words stay within the pages.
+template <bool track>
+static inline bool FillRow(uint8_t* from, size_t n, uint8_t c) {
+  const uint8_t* const end = &pages.pixels[0][0][0] + sizeof pages.pixels;
+  if (n <= 16 && from + 16 <= end) {
+    const uint64_t colour = c * uint64_t{0x0101010101010101};
+    const uint64_t low = firstBytes[n < 8 ? n : 8], high = firstBytes[n > 8 ? n - 8 : 0];
+    uint64_t first, second;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&second, from + 8, 8);
+    bool changed = false;
+    if constexpr (track) changed = (((first ^ colour) & low) | ((second ^ colour) & high)) != 0;
+    first = (first & ~low) | (colour & low);
+    second = (second & ~high) | (colour & high);
+    std::memcpy(from, &first, 8);
+    std::memcpy(from + 8, &second, 8);
+    return changed;
+  }
+  bool changed = false;
+  if constexpr (track) changed = !AllBytesAre(from, n, c);
+  std::memset(from, c, n);
+  return changed;
+}
+
+static inline bool FillRow(uint8_t* from, size_t n, uint8_t c, bool track) {
+  return track ? FillRow<true>(from, n, c) : FillRow<false>(from, n, c);
+}
+
 // Screen coordinates on the screen, sx1 <= sx2. Whether pixels changed matters only for the
 // page on show, and only until the first one does.
 static void ScreenSpan(int sx1, int sx2, int sy, uint8_t c) {
   uint8_t* from = &pages.pixels[pages.active][sy][sx1];
   const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
-  if (pages.active == pages.visual && !pages.changed && !AllBytesAre(from, n, c))
-    pages.changed = true;
-  std::memset(from, c, n);
+  if (FillRow(from, n, c, pages.active == pages.visual && !pages.changed)) pages.changed = true;
+}
+
+// The rectangle from (sx1, sy1) to (sx2, sy2) of the screen, on the screen, sx1 <= sx2.
+static void ScreenRectangle(int sx1, int sy1, int sx2, int sy2, uint8_t c) {
+  if (sy1 > sy2) return;
+  uint8_t* from = &pages.pixels[pages.active][sy1][sx1];
+  const size_t n = static_cast<size_t>(sx2 - sx1) + 1;
+  const bool onShow = pages.active == pages.visual;
+  bool known = !onShow || pages.changed;  // nothing more to find out
+  for (int sy = sy1; sy <= sy2; ++sy, from += screenWidth)
+    if (FillRow(from, n, c, !known)) known = true;
+  if (onShow) pages.changed = known;
 }
 
 // A row of pixels from x1 to x2 inclusive (x1 <= x2), drawing-area coordinates; clipped.
@@ -131,22 +177,65 @@ static uint8_t FillColour() {
 
 // ---- Lines ---------------------------------------------------------------------------------
 
+// Whether drawing on the active page can change what is shown: only then does an operation
+// look at the pixels it overwrites.
+static bool DrawingOnShow() { return pages.active == pages.visual; }
+
 // A column of pixels from y1 to y2 inclusive (y1 <= y2), drawing-area coordinates; clipped.
 static void Column(int64_t x, int64_t y1, int64_t y2, uint8_t c) {
   int64_t sx = pages.areaLeft + x;
   if (sx < pages.clipLeft || sx > pages.clipRight) return;
   int64_t sy1 = std::max<int64_t>(pages.areaTop + y1, pages.clipTop);
   int64_t sy2 = std::min<int64_t>(pages.areaTop + y2, pages.clipBottom);
-  for (int64_t sy = sy1; sy <= sy2; ++sy)
-    SetScreenPixel(static_cast<int>(sx), static_cast<int>(sy), c);
+  if (sy1 > sy2) return;
+  // A local pointer: a store through it could otherwise alias every field of pages.
+  uint8_t* p = &pages.pixels[pages.active][sy1][sx];
+  const int64_t n = sy2 - sy1 + 1;
+  bool changed = false;
+  if (DrawingOnShow())
+    for (int64_t i = 0; i < n; ++i) changed |= p[i * screenWidth] != c;
+  for (int64_t i = 0; i < n; ++i) p[i * screenWidth] = c;
+  pages.changed |= changed;
+}
+
+// floor(n / d) and ceil(n / d), d > 0.
+static __int128 FloorDiv(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  return n % d != 0 && n < 0 ? q - 1 : q;
+}
+
+static __int128 CeilDiv(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  return n % d != 0 && n > 0 ? q + 1 : q;
+}
+
+// The steps of a line within the clip rectangle, walked without a test for each pixel: `at`
+// the first pixel's offset in the page, the minor offset's remainder r as WalkLine keeps it.
+template <bool track>
+static bool WalkSteps(uint8_t* page, int64_t at, int64_t steps, int64_t aStride,
+                      int64_t bStep, int64_t r, int64_t twoAdb, int64_t twoDa, uint8_t c) {
+  bool changed = false;
+  for (int64_t k = 0; k < steps; ++k) {
+    if constexpr (track) changed |= page[at] != c;
+    page[at] = c;
+    at += aStride;
+    r += twoAdb;
+    if (r >= twoDa) {
+      r -= twoDa;
+      at += bStep;
+    }
+  }
+  return changed;
 }
 
 // Both end points included. Along the major axis, step k lands on the minor axis at
 // round(k * minor / major), halves away from the start; the line is always walked from the
 // end with the smaller major coordinate, so that a line and its reverse are the same pixels.
-// Only the steps within the clip rectangle's span of the major axis are walked, so far-off
-// end points cost nothing; the walk's start is found by one wide division. End points may lie
-// beyond int's range, as those that shapes derive from far-off arguments do.
+// Only the steps that land within the clip rectangle are walked: the major axis's span gives
+// some, and as the minor offset only grows, the steps that keep it within the rectangle's
+// other span are another run of them, found by two divisions. So far-off end points cost
+// nothing and no pixel is tested. End points may lie beyond int's range, as those that shapes
+// derive from far-off arguments do.
 static void WalkLine(Plotter& plotter, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                      uint8_t c) {
   int64_t dx = x2 - x1, dy = y2 - y1;
@@ -162,44 +251,58 @@ static void WalkLine(Plotter& plotter, int64_t x1, int64_t y1, int64_t x2, int64
   }
   int64_t minorStep = db < 0 ? -1 : 1;
   int64_t adb = std::llabs(db);
+  int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
+  int64_t bStep = minorStep * bStride;
+  // A line with both ends in the rectangle, as most are, is walked whole from its start.
+  const int64_t sx1 = plotter.originX + x1, sy1 = plotter.originY + y1;
+  const int64_t sx2 = plotter.originX + x2, sy2 = plotter.originY + y2;
+  if (std::min(sx1, sx2) >= plotter.clipLeft && std::max(sx1, sx2) <= plotter.clipRight &&
+      std::min(sy1, sy2) >= plotter.clipTop && std::max(sy1, sy2) <= plotter.clipBottom) {
+    const int64_t at = xMajor ? (plotter.originY + b1) * screenWidth + plotter.originX + a1
+                              : (plotter.originY + a1) * screenWidth + plotter.originX + b1;
+    if (plotter.track)
+      plotter.changed |= WalkSteps<true>(plotter.page, at, da + 1, aStride, bStep, da, 2 * adb,
+                                         2 * da, c);
+    else
+      WalkSteps<false>(plotter.page, at, da + 1, aStride, bStep, da, 2 * adb, 2 * da, c);
+    return;
+  }
   int64_t low = xMajor ? plotter.clipLeft - plotter.originX : plotter.clipTop - plotter.originY;
   int64_t high =
       xMajor ? plotter.clipRight - plotter.originX : plotter.clipBottom - plotter.originY;
   int64_t kFirst = std::max<int64_t>(0, low - a1);
   int64_t kLast = std::min<int64_t>(da, high - a1);
+  // The minor offset at step k, q(k) = floor((2 k adb + da) / (2 da)), runs from 0 to adb; on
+  // the screen the minor coordinate is bBase + minorStep * q(k), which the rectangle limits to
+  // q within [qLow, qHigh].
+  int64_t aOrigin = xMajor ? plotter.originX : plotter.originY;
+  int64_t bBase = (xMajor ? plotter.originY : plotter.originX) + b1;
+  int64_t bLow = xMajor ? plotter.clipTop : plotter.clipLeft;
+  int64_t bHigh = xMajor ? plotter.clipBottom : plotter.clipRight;
+  int64_t qLow = minorStep > 0 ? bLow - bBase : bBase - bHigh;
+  int64_t qHigh = minorStep > 0 ? bHigh - bBase : bBase - bLow;
+  if (qHigh < 0 || qLow > adb) return;
+  __int128 twoDa = 2 * static_cast<__int128>(da), twoAdb = 2 * static_cast<__int128>(adb);
+  if (qLow > 0)
+    kFirst = static_cast<int64_t>(std::max<__int128>(kFirst, CeilDiv(twoDa * qLow - da, twoAdb)));
+  if (qHigh < adb)
+    kLast = static_cast<int64_t>(
+        std::min<__int128>(kLast, FloorDiv(twoDa * (qHigh + 1) - da - 1, twoAdb)));
   if (kFirst > kLast) return;
-  // Minor offset at step k: floor((2 k adb + da) / (2 da)), kept as quotient and remainder;
-  // a walk from step 0 needs no division.
-  int64_t twoDa = 2 * da;
+  // q and its remainder at the first step walked; a walk from step 0 needs no division.
   int64_t q = 0, r = da;
   if (kFirst != 0) {
-    __int128 start = static_cast<__int128>(2) * kFirst * adb + da;
+    __int128 start = twoAdb * kFirst + da;
     q = static_cast<int64_t>(start / twoDa);
     r = static_cast<int64_t>(start % twoDa);
   }
-  // The walk in screen coordinates: the major axis is already within the clip rectangle.
-  int64_t aOrigin = xMajor ? plotter.originX : plotter.originY;
-  int64_t bOrigin = xMajor ? plotter.originY : plotter.originX;
-  int64_t bLow = xMajor ? plotter.clipTop : plotter.clipLeft;
-  int64_t bHigh = xMajor ? plotter.clipBottom : plotter.clipRight;
-  // Locals throughout: a store through the byte pointer could otherwise alias every field.
-  uint8_t* page = plotter.page;
-  int64_t aStride = xMajor ? 1 : screenWidth, bStride = xMajor ? screenWidth : 1;
-  bool changed = false;
-  for (int64_t k = kFirst; k <= kLast; ++k) {
-    int64_t a = aOrigin + a1 + k, b = bOrigin + b1 + minorStep * q;
-    if (b >= bLow && b <= bHigh) {
-      uint8_t& p = page[a * aStride + b * bStride];
-      changed |= p != c;
-      p = c;
-    }
-    r += 2 * adb;
-    if (r >= twoDa) {
-      r -= twoDa;
-      ++q;
-    }
-  }
-  plotter.changed |= changed;
+  int64_t at = (aOrigin + a1 + kFirst) * aStride + (bBase + minorStep * q) * bStride;
+  int64_t steps = kLast - kFirst + 1;
+  if (plotter.track)
+    plotter.changed |= WalkSteps<true>(plotter.page, at, steps, aStride, bStep, r, 2 * adb,
+                                       2 * da, c);
+  else
+    WalkSteps<false>(plotter.page, at, steps, aStride, bStep, r, 2 * adb, 2 * da, c);
 }
 
 static void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
@@ -231,8 +334,8 @@ static void FillRectangle(int x1, int y1, int x2, int y2, uint8_t c) {
   int64_t left = std::max<int64_t>(pages.areaLeft + x1, pages.clipLeft);
   int64_t right = std::min<int64_t>(pages.areaLeft + x2, pages.clipRight);
   if (left > right) return;
-  for (int64_t sy = top; sy <= bottom; ++sy)
-    ScreenSpan(static_cast<int>(left), static_cast<int>(right), static_cast<int>(sy), c);
+  ScreenRectangle(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                  static_cast<int>(bottom), c);
 }
 
 // ---- Start and settings ----------------------------------------------------------------
@@ -271,6 +374,7 @@ void ClearPages() {
   pages.active = 0;
   pages.visual = 0;
   ++pages.visualGeneration;
+  ForgetScreenText();
   GraphDefaults();
 }
 
@@ -305,7 +409,7 @@ void ClearViewPort() {
   int top = static_cast<int>(std::max<int64_t>(pages.areaTop, 0));
   int bottom = static_cast<int>(std::min<int64_t>(pages.areaBottom, screenHeight - 1));
   if (left <= right)
-    for (int sy = top; sy <= bottom; ++sy) ScreenSpan(left, right, sy, 0);
+    ScreenRectangle(left, top, right, bottom, 0);
   EndDrawing();
   pages.x = 0;
   pages.y = 0;
@@ -371,6 +475,35 @@ static bool IsUprightRectangle(int pointCount, const PointType* p) {
          (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x);
 }
 
+// The fill and outline below in one pass down the rows, each side's pixel put with its row's
+// fill instead of by a walk down the side afterwards: the same pixels. Only off the page on
+// show, where nothing needs to know what the fill overwrote before the outline did.
+static void FramedRectangleInOnePass(int left, int top, int right, int bottom, uint8_t c,
+                                     uint8_t fill) {
+  const int64_t sLeft = pages.areaLeft + left, sRight = pages.areaLeft + right;
+  const int64_t sTop = pages.areaTop + top, sBottom = pages.areaTop + bottom;
+  const int64_t from = std::max<int64_t>(sLeft, pages.clipLeft);
+  const int64_t to = std::min<int64_t>(sRight, pages.clipRight);
+  if (from > to) return;
+  const int64_t inFrom = std::max<int64_t>(sLeft + 1, pages.clipLeft);
+  const int64_t inTo = std::min<int64_t>(sRight - 1, pages.clipRight);
+  const bool leftSide = sLeft >= pages.clipLeft, rightSide = sRight <= pages.clipRight;
+  const int64_t first = std::max<int64_t>(sTop, pages.clipTop);
+  const int64_t last = std::min<int64_t>(sBottom, pages.clipBottom);
+  // Read once: after each call to memset, pages.active would be read again.
+  uint8_t* const page = &pages.pixels[pages.active][0][0];
+  for (int64_t sy = first; sy <= last; ++sy) {
+    uint8_t* row = page + sy * screenWidth;
+    if (sy == sTop || sy == sBottom) {
+      std::memset(row + from, c, static_cast<size_t>(to - from + 1));
+      continue;
+    }
+    if (inFrom <= inTo) FillRow(row + inFrom, static_cast<size_t>(inTo - inFrom + 1), fill, false);
+    if (leftSide) row[sLeft] = c;
+    if (rightSide) row[sRight] = c;
+  }
+}
+
 // What the scan-line fill below makes of such a rectangle, without its work for each row:
 // every row but the bottom one, from the left edge to the right one, then the outline.
 static void FillUprightRectangle(const PointType* p) {
@@ -379,8 +512,13 @@ static void FillUprightRectangle(const PointType* p) {
   const int right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
   const int top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
   const int bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
   uint8_t c = static_cast<uint8_t>(pages.color);
+  if (!DrawingOnShow()) {
+    FramedRectangleInOnePass(left, top, right, bottom, c, FillColour());
+    EndDrawing();
+    return;
+  }
+  if (top < bottom) FillRectangle(left, top, right, bottom - 1, FillColour());
   for (int i = 0; i < 4; ++i) DrawLine(p[i].x, p[i].y, p[(i + 1) % 4].x, p[(i + 1) % 4].y, c);
   EndDrawing();
 }
@@ -528,8 +666,80 @@ static void EllipseRows(int64_t x, int64_t y, int64_t halfWidth, int64_t dy, uin
   if (dy != 0) Span(x - halfWidth, x + halfWidth, y - dy, fill);
 }
 
+// The walk's results for the ellipses of small radii, kept: the outline's points of one
+// quadrant and each row's half width (-1 for a row it missed), and the rows again as offsets
+// from the centre pixel on a page, so that a disc drawn again and again, as the string's
+// masses are, is drawn without walking.
+constexpr int storedRadius = 31;
+constexpr int storedPoints = 2 * storedRadius + 2;  // a quadrant has at most a + b + 1
+struct EllipseRow {
+  int32_t offset;  // of the row's first pixel
+  int32_t n;
+};
+struct EllipseShape {
+  int64_t a = 0, b = 0;  // 0 for an entry not yet worked out
+  int16_t halfWidth[storedRadius + 1];
+  int rowCount;
+  EllipseRow rows[2 * storedRadius + 1];
+  int pointCount;
+  int8_t px[storedPoints], py[storedPoints];
+};
+static EllipseShape ellipseShapes[16];
+
+// The shape of radii a and b, both 1 to storedRadius.
+static const EllipseShape& StoredEllipse(int64_t a, int64_t b) {
+  EllipseShape& s = ellipseShapes[(a * 5 + b) & 15];
+  if (s.a == a && s.b == b) return s;
+  s.a = a;
+  s.b = b;
+  s.pointCount = 0;
+  std::fill(std::begin(s.halfWidth), std::end(s.halfWidth), int16_t{-1});
+  EllipseWalk w = StartEllipseWalk(a, b);
+  int64_t px, py;
+  while (NextEllipsePoint(w, px, py) && s.pointCount < storedPoints) {
+    s.halfWidth[py] = static_cast<int16_t>(px);  // the last point of a row is its farthest
+    s.px[s.pointCount] = static_cast<int8_t>(px);
+    s.py[s.pointCount] = static_cast<int8_t>(py);
+    ++s.pointCount;
+  }
+  s.rowCount = 0;
+  for (int dy = -static_cast<int>(b); dy <= b; ++dy) {
+    const int h = s.halfWidth[std::abs(dy)];
+    if (h >= 0) s.rows[s.rowCount++] = {dy * screenWidth - h, 2 * h + 1};
+  }
+  return s;
+}
+
+static void PlotEllipsePoint(Plotter& plotter, int64_t sx, int64_t sy, int64_t px, int64_t py,
+                             uint8_t c) {
+  PlotScreen(plotter, sx + px, sy + py, c);
+  PlotScreen(plotter, sx - px, sy + py, c);
+  PlotScreen(plotter, sx + px, sy - py, c);
+  PlotScreen(plotter, sx - px, sy - py, c);
+}
+
+// A stored ellipse wholly within the clip rectangle, around the pixel at `centre`.
+template <bool track>
+static bool DrawUnclippedEllipse(const EllipseShape& shape, uint8_t* centre, uint8_t c,
+                                 uint8_t fill) {
+  bool changed = false;
+  for (int i = 0; i < shape.rowCount; ++i)
+    changed |= FillRow<track>(centre + shape.rows[i].offset, shape.rows[i].n, fill);
+  if (c != fill)
+    for (int i = 0; i < shape.pointCount; ++i) {
+      const int64_t px = shape.px[i], py = shape.py[i] * int64_t{screenWidth};
+      for (uint8_t* p : {centre + py + px, centre + py - px, centre - py + px, centre - py - px}) {
+        if constexpr (track) changed |= *p != c;
+        *p = c;
+      }
+    }
+  return changed;
+}
+
 // Radii beyond the classic library's 16-bit range are taken as its largest value. A radius of
-// 0 gives a line, both 0 a point; its ends, like every sum here, are taken in 64 bits.
+// 0 gives a line, both 0 a point; its ends, like every sum here, are taken in 64 bits. Every
+// point of the outline lies within its row's fill, so an outline in the fill's colour is not
+// drawn again.
 void FillEllipse(int x, int y, int xRadius, int yRadius) {
   const int64_t a = std::min<int64_t>(std::llabs(xRadius), 32767);
   const int64_t b = std::min<int64_t>(std::llabs(yRadius), 32767);
@@ -542,6 +752,31 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
     return;
   }
   uint8_t fill = FillColour();
+  if (a <= storedRadius && b <= storedRadius) {
+    const EllipseShape& shape = StoredEllipse(a, b);
+    const int64_t sx = pages.areaLeft + cx, sy = pages.areaTop + cy;
+    if (sx - a >= pages.clipLeft && sx + a <= pages.clipRight && sy - b >= pages.clipTop &&
+        sy + b <= pages.clipBottom) {
+      uint8_t* centre = &pages.pixels[pages.active][sy][sx];
+      if (DrawingOnShow() && !pages.changed)
+        pages.changed = DrawUnclippedEllipse<true>(shape, centre, c, fill);
+      else
+        DrawUnclippedEllipse<false>(shape, centre, c, fill);
+      EndDrawing();
+      return;
+    }
+    for (int64_t dy = 0; dy <= b; ++dy)
+      if (shape.halfWidth[dy] >= 0) EllipseRows(cx, cy, shape.halfWidth[dy], dy, fill);
+    if (c != fill) {
+      Plotter plotter = StartPlotter();
+      const int64_t sx = plotter.originX + cx, sy = plotter.originY + cy;
+      for (int i = 0; i < shape.pointCount; ++i)
+        PlotEllipsePoint(plotter, sx, sy, shape.px[i], shape.py[i], c);
+      FinishPlotter(plotter);
+    }
+    EndDrawing();
+    return;
+  }
   int64_t px, py;
   EllipseWalk w = StartEllipseWalk(a, b);
   NextEllipsePoint(w, px, py);
@@ -552,16 +787,13 @@ void FillEllipse(int x, int y, int xRadius, int yRadius) {
     rowX = px;
   }
   EllipseRows(cx, cy, rowX, rowY, fill);
-  Plotter plotter = StartPlotter();
-  const int64_t sx = plotter.originX + cx, sy = plotter.originY + cy;
-  w = StartEllipseWalk(a, b);
-  while (NextEllipsePoint(w, px, py)) {
-    PlotScreen(plotter, sx + px, sy + py, c);
-    PlotScreen(plotter, sx - px, sy + py, c);
-    PlotScreen(plotter, sx + px, sy - py, c);
-    PlotScreen(plotter, sx - px, sy - py, c);
+  if (c != fill) {
+    Plotter plotter = StartPlotter();
+    const int64_t sx = plotter.originX + cx, sy = plotter.originY + cy;
+    w = StartEllipseWalk(a, b);
+    while (NextEllipsePoint(w, px, py)) PlotEllipsePoint(plotter, sx, sy, px, py, c);
+    FinishPlotter(plotter);
   }
-  FinishPlotter(plotter);
   EndDrawing();
 }
 
@@ -593,26 +825,76 @@ static int64_t JustifiedStart(int64_t p, int size, int justify, int atStart, int
   return p - size / 2;
 }
 
+// For each row of a glyph, the bytes of the screen that it sets: its leftmost pixel, the top
+// bit, is the lowest byte of a little-endian word.
+static_assert(std::endian::native == std::endian::little);
+static constexpr std::array<uint64_t, 256> GlyphRowMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (int x = 0; x < 8; ++x)
+      if (bits & (0x80u >> x)) masks[bits] |= uint64_t{0xFF} << (8 * x);
+  return masks;
+}
+static constexpr std::array<uint64_t, 256> glyphRowMasks = GlyphRowMasks();
+
 // Horizontal text in size 1, the size of every title and label: a font pixel is one pixel,
-// so a glyph's row is one row of the screen.
+// so a glyph's row is one row of the screen. A row that lies wholly within the clip rectangle
+// is written a glyph's eight pixels at a time.
 static void SmallText(Plotter& plotter, int64_t left, int64_t top, const std::string& text,
                       uint8_t c) {
   const size_t length = text.size();
-  const char* chars = text.data();
+  const unsigned char* chars = reinterpret_cast<const unsigned char*>(text.data());
+  const int64_t first = plotter.originX + left;
+  const bool whole = first >= plotter.clipLeft &&
+                     first + 8 * static_cast<int64_t>(length) - 1 <= plotter.clipRight;
+  const uint64_t colour = c * uint64_t{0x0101010101010101};
   for (int gy = 0; gy < 8; ++gy) {
     const int64_t sy = plotter.originY + top + gy;
     if (sy < plotter.clipTop || sy > plotter.clipBottom) continue;
     uint8_t* row = plotter.page + sy * screenWidth;
-    int64_t start = plotter.originX + left;
+    if (whole) {
+      uint64_t changed = 0;
+      uint8_t* at = row + first;
+      for (size_t i = 0; i < length; ++i, at += 8) {
+        const uint64_t mask = glyphRowMasks[glyphs[chars[i]][gy]];
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        changed |= (word ^ colour) & mask;
+        word = (word & ~mask) | (colour & mask);
+        std::memcpy(at, &word, 8);
+      }
+      plotter.changed |= changed != 0;
+      continue;
+    }
+    int64_t start = first;
     for (size_t i = 0; i < length; ++i, start += 8) {
-      for (unsigned bits = glyphs[static_cast<unsigned char>(chars[i])][gy]; bits != 0;
-           bits &= bits - 1) {
+      for (unsigned bits = glyphs[chars[i]][gy]; bits != 0; bits &= bits - 1) {
         const int64_t sx = start + 7 - std::countr_zero(bits);
         if (sx < plotter.clipLeft || sx > plotter.clipRight) continue;
         plotter.changed |= row[sx] != c;
         row[sx] = c;
       }
     }
+  }
+}
+
+// Each character of a text just drawn, for the screen's words; left and top are its box's
+// corner on the screen.
+static void NoteText(int64_t left, int64_t top, int boxHeight, const std::string& text,
+                     uint8_t c) {
+  if (!ScreenTextKept()) return;
+  const int s = pages.charSize;
+  const bool vertical = pages.direction == vertDir;
+  const bool alone = text.size() == 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int64_t along = static_cast<int64_t>(i) * 8 * s;
+    int64_t x = vertical ? left : left + along;
+    int64_t y = vertical ? top + boxHeight - along - 8 * s : top;
+    // Off the screen's range nothing shows; the notes hold screen coordinates as int.
+    if (x < -screenWidth || x > screenWidth || y < -screenHeight || y > screenHeight) continue;
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    NoteTextCell(pages.active, static_cast<int>(x), static_cast<int>(y), s, vertical, ch,
+                 glyphs[ch], c, alone);
   }
 }
 
@@ -634,6 +916,7 @@ void OutTextXY(int x, int y, const std::string& text) {
     SmallText(plotter, left, top, text, c);
     FinishPlotter(plotter);
     EndDrawing();
+    NoteText(left + plotter.originX, top + plotter.originY, boxHeight, text, c);
     return;
   }
   for (size_t i = 0; i < text.size(); ++i) {
@@ -654,13 +937,14 @@ void OutTextXY(int x, int y, const std::string& text) {
   }
   FinishPlotter(plotter);
   EndDrawing();
+  NoteText(left + plotter.originX, top + plotter.originY, boxHeight, text, c);
 }
 
 // ---- Bands outside the pages -------------------------------------------------------------
 
 // The band's own rows in screen coordinates, the band its clip rectangle.
 static Plotter BandPlotter(uint8_t* band, int rows) {
-  return {0, 0, 0, 0, screenWidth - 1, rows - 1, band, false};
+  return {0, 0, 0, 0, screenWidth - 1, rows - 1, band, false, false};
 }
 
 void BandLine(uint8_t* band, int rows, int64_t x1, int64_t y1, int64_t x2, int64_t y2,

@@ -219,6 +219,17 @@ void PresentIfChanged(int64_t now) {
     PresentPage();
 }
 
+int64_t NextFrameSlot(int64_t now) {
+  int64_t& slot = platform.shown.frameSlotNs;
+  slot += frameNs;
+  // A frame that comes more than two behind (the run's first, one after a pause, a machine
+  // too slow for 60) starts the clock afresh: racing to catch up would show nothing of it.
+  // Within that, a late frame is made up by the next ones, so a display slower than 60 Hz
+  // loses presents and not simulated time.
+  if (slot < now - 2 * frameNs) slot = now;
+  return slot;
+}
+
 // ---- Speaker and time ------------------------------------------------------------------
 
 void SpeakerOn(int hertz) {

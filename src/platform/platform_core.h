@@ -21,6 +21,9 @@ struct MouseState {
 };
 
 constexpr int64_t nsPerSecond = 1'000'000'000;
+// The run's frame: 60 a second on any display, so that simulated time keeps the same pace
+// against a watch on a 50, 60, 120 or 144 Hz screen.
+constexpr int64_t frameNs = nsPerSecond / 60;
 
 // What the visual page last showed in the backend's picture: drawing between page flips is
 // presented when it changed, at most once a refresh.
@@ -29,6 +32,7 @@ struct ShownPicture {
   uint64_t generation = 0;               // the visual page's, when last presented
   bool damaged = true;  // the backend's picture was lost or resized: it must be presented whole
   int64_t lastPresentNs = 0;
+  int64_t frameSlotNs = 0;  // before this, the frame after a page flip is not started
 };
 
 // The pace of polls that find nothing, so that a program waiting in a loop of polls neither
@@ -82,6 +86,9 @@ void PresentPage();
 bool PageChanged();  // since it was last presented, or the picture was damaged
 // Drawing outside page flips: presented when it changed, at most once a refresh.
 void PresentIfChanged(int64_t now);
+// At a page flip: when the next frame may start, a frame after this one's slot on the core's
+// own clock. A backend waits for it after presenting, however fast its display refreshes.
+int64_t NextFrameSlot(int64_t now);
 
 // The pages count every change of what the visual page shows, so a backend presents only then.
 uint64_t VisualGeneration();
@@ -114,7 +121,9 @@ void BackendPresent();  // the visual page into the picture, now; PresentPage ca
 // At the end of every poll while graphics is on: ns to sleep, giving the system its turn; 0
 // when the poll owes no nap, where a backend that must yield now and then may take its turn.
 void BackendSleep(int64_t ns);
-void BackendPageShown();  // after SetVisualPage: present (PresentPage) and wait for the refresh
+// After SetVisualPage: present (PresentPage), at most once a refresh, and return no earlier than
+// NextFrameSlot.
+void BackendPageShown();
 void BackendCursor(bool shown);
 void BackendTone(int hertz);  // 0 turns it off
 void BackendVoices(const double* hertz, const double* loudness, int count);  // as SoundVoices

@@ -23,7 +23,5 @@ bool EncodeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba,
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, std::string& error);
 // The same file's bytes in memory, for a caller that writes them itself.
 bool EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error);
-// Reads an indexed PNG written as above; false with a reason otherwise.
-bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
 // The visual page, with the aspect at which it is shown: the whole screen at 4:3.
 IndexedImage VisualPageImage();

@@ -1,6 +1,9 @@
-// TALVORIN's web page in Debian's Chromium, headless: whole sessions driven with real keyboard
-// and mouse events, the canvas compared pixel for pixel with the replay's snapshot of the same
-// session at the same point; and the animation's pace against the display's.
+// TALVORIN's web page in Debian's Chromium, headless: whole sessions driven with real keyboard,
+// mouse and touch events, on its own page, in a frame of another site's page and on a phone,
+// the canvas compared pixel for pixel and the screen-reader text line for line with the
+// replay's snapshots of the same session at the same point; the keys the page leaves to the
+// browser; the single file opened from disk; the page's words where the program cannot start;
+// and the animation's pace against the display's, and its simulated time against the wall clock.
 //
 // node browser_test.mjs --web BUILD_WEB_DIR --replay TALVORIN_REPLAY --out OUTPUT_DIR
 import { chromium } from 'playwright-core';
@@ -18,7 +21,7 @@ for (const name of ['web', 'replay', 'out']) {
     process.exit(2);
   }
 }
-for (const file of ['index.html', 'talvorin.js', 'talvorin.wasm']) {
+for (const file of ['index.html', 'talvorin.js', 'talvorin.wasm', 'talvorin-single.html']) {
   if (!fs.existsSync(path.join(options.web, file))) {
     console.error(`${path.join(options.web, file)} is missing: build the page with tools/build_web.sh`);
     process.exit(1);
@@ -128,22 +131,42 @@ function WriteIndexedPng(file, image) {
 const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // A file not in the page's folder is looked for in the extra one: the scripts a test writes
-// for the page to play, as if they lay beside it.
+// for the page to play, as if they lay beside it. Under /without-NAME/ the folder is served
+// without the file NAME. Requests for files that are not there are kept in server.misses.
 function Serve(folder, extra) {
   folder = path.resolve(folder);
   extra = path.resolve(extra);
+  const misses = [];
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const without = name.match(/^\/without-([^/]+)(\/.*)$/);
+    if (without) name = without[2];
     let file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
     if (!fs.existsSync(file)) file = path.join(extra, path.normalize(name));
     if (!(file.startsWith(folder) || file.startsWith(extra)) || !fs.existsSync(file) ||
-        !fs.statSync(file).isFile()) {
+        !fs.statSync(file).isFile() || (without && path.basename(file) === without[1])) {
+      if (!without) misses.push(name);
       response.writeHead(404);
       response.end();
       return;
     }
     response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
+  });
+  server.misses = misses;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A lesson page of another site (another origin) with the program in a frame between two of
+// its own controls.
+function ServeHost(frameUrl) {
+  const page = `<!doctype html><title>Lesson</title>
+<p><label>Notes <input id="notes"></label></p>
+<iframe id="program" src="${frameUrl}" width="800" height="620" allow="fullscreen"></iframe>
+<p><button id="after">After</button></p>`;
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html' });
+    response.end(page);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -159,15 +182,16 @@ function ChromiumPath() {
 // captured at the program's first idle sleep after the input the test gave it.
 function PageHelpers(paletteRgb) {
   const settleAfterIdlePolls = 40;
-  const state = { idle: 0, inputs: 0, want: null };
+  const state = { idle: 0, inputs: 0, naps: 0, want: null };
   function NewWant(after) {
     const want = { after, done: false };
     want.promise = new Promise((resolve) => { want.resolve = resolve; });
     return want;
   }
   state.want = NewWant(-1);
+  // The program's own pixels, before the page scales them to the screen area.
   function Capture() {
-    const canvas = document.getElementById('screen-canvas');
+    const canvas = window.Module.talvorinPage.source;
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const colours = new Map(paletteRgb.map((c, i) => [(c[0] << 16) | (c[1] << 8) | c[2], i]));
     const pixels = new Array(canvas.width * canvas.height);
@@ -182,11 +206,19 @@ function PageHelpers(paletteRgb) {
     Arm(events) { state.want = NewWant(state.inputs + events - 1); },
     Settled() { return state.want.promise; },
     Frames() { return window.Module.talvorinFrames || 0; },
+    Inputs() { return state.inputs; },
+    Naps() { return state.naps; },
+    // The screen-reader text, a line an element.
+    Words() {
+      const lines = Array.from(document.getElementById('screen-words').children, (e) => e.textContent);
+      return lines.map((line) => line + '\n').join('');
+    },
   };
   Object.defineProperty(window, 'Module', {
     configurable: true,
     set(module) {
       module.onTalvorinIdle = (idlePolls, inputEvents) => {
+        ++state.naps;
         state.idle = idlePolls;
         state.inputs = inputEvents;
         const want = state.want;
@@ -203,7 +235,15 @@ function PageHelpers(paletteRgb) {
 // ---- Sessions ------------------------------------------------------------------------------
 // Each step is one line of a replay script and the same input in the browser. `run MS` lets an
 // animation go: in the replay it is a number of idle polls, one frame each, in the browser
-// that much time.
+// that much time. On a touch screen, `tap X Y` is a click in the replay, `button NAME` a key
+// from the row of keys on the screen, and `typed TEXT` text from the system keyboard.
+// `words NAME [LINES]` compares the screen-reader text (its first LINES lines) with the
+// replay's, once an input field's cursor has blinked.
+
+const screenKeys = {
+  Esc: 'Escape', Enter: 'Enter', Tab: 'Tab', Backspace: 'Backspace', Up: 'ArrowUp',
+  Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', F1: 'F1',
+};
 
 const playwrightKeys = {
   Esc: 'Escape', ShiftTab: 'Shift+Tab', Space: ' ', Up: 'ArrowUp', Down: 'ArrowDown',
@@ -231,16 +271,34 @@ const sessions = [
   {
     name: 'screens',
     steps: [
-      'snap start', 'key F1', 'snap banner', 'key Space', 'key H', 'snap options_first',
-      'text 2', 'key Tab', 'text 1', 'snap options_typed', 'key Enter', 'snap menu_help',
-      'key Space', 'key S', 'text 30', 'key Tab', 'text 0.02', 'key ShiftTab', 'snap data_typed',
+      'snap start', 'words start', 'key F1', 'snap banner', 'key Space', 'key H',
+      'snap options_first', 'text 2', 'key Tab', 'text 1', 'snap options_typed', 'key Enter',
+      'snap menu_help', 'words menu_help', 'key Space', 'key S', 'text 30', 'key Tab',
+      'text 0.02', 'key ShiftTab', 'snap data_typed', 'words data_typed',
     ],
   },
   {
     name: 'time_graphs',
+    // The read-out of Values is the message line, the first line.
     steps: ['key G', 'key Enter', 'run 1000', 'key Esc', 'snap run', 'key V', 'click 176 100',
-            'snap values'],
+            'snap values', 'words values 1'],
     compare: { run: timeGraphsRun, values: timeGraphsRun },
+  },
+  {
+    // The issue's lesson page: a click on the picture in the frame, then Enter, reaches the
+    // program and not the page's notes.
+    name: 'embedded',
+    open: OpenEmbedded,
+    steps: ['click 40 11', 'snap options', 'key Enter', 'snap data'],
+    after: CheckEmbeddedFocus,
+  },
+  {
+    name: 'touch',
+    open: OpenPhone,
+    steps: ['tap 130 11', 'button Enter', 'run 1000', 'button Esc', 'snap run', 'tap 310 11',
+            'typed 257', 'snap typed', 'button Backspace', 'button Tab', 'snap field_left',
+            'button Enter', 'run 500', 'button Esc', 'snap accepted'],
+    compare: { run: timeGraphsRun, accepted: timeGraphsRun },
   },
   {
     name: 'energy_bars',
@@ -250,32 +308,49 @@ const sessions = [
   },
 ];
 
+// Polls after which an input field's cursor has blinked.
+const cursorBlinkPolls = 3000;
+
 function ReplayScript(session) {
   const lines = [];
   for (const step of session.steps) {
     const [word, ...rest] = step.split(' ');
     if (word === 'snap') lines.push(`snap ${rest[0]}.png`);
+    else if (word === 'words') lines.push(`idle ${cursorBlinkPolls}`, `snap ${rest[0]}.txt`);
     else if (word === 'run') lines.push(`idle ${Math.round(Number(rest[0]) / 50)}`);
-    else if (word === 'click') lines.push(`move ${rest[0]} ${rest[1]}`, step);
+    else if (word === 'click' || word === 'tap') lines.push(`move ${rest[0]} ${rest[1]}`, `click ${rest[0]} ${rest[1]}`);
+    else if (word === 'button') lines.push(`key ${rest[0]}`);
+    else if (word === 'typed') lines.push(`text ${step.slice(6)}`);
     else lines.push(step);
   }
   return lines.join('\n') + '\n';
 }
 
-async function ScreenToPage(page, x, y) {
-  const r = await page.locator('#screen-canvas').boundingBox();
+// A screen pixel's centre in the page's viewport, through the frame if there is one.
+async function ScreenToPage(program, x, y) {
+  const r = await program.locator('#screen-canvas').boundingBox();
   return [r.x + (x + 0.5) * r.width / screenWidth, r.y + (y + 0.5) * r.height / screenHeight];
 }
 
-async function PerformInBrowser(page, step) {
+async function PerformInBrowser(handle, step) {
+  const { page, program } = handle;
   const [word, ...rest] = step.split(' ');
   if (word === 'key') {
     const name = rest[0];
     for (let i = 0; i < Number(rest[1] || 1); ++i) await page.keyboard.press(playwrightKeys[name] || name);
   } else if (word === 'text') {
     await page.keyboard.type(step.slice(5));
+  } else if (word === 'tap') {
+    const [x, y] = await ScreenToPage(program, Number(rest[0]), Number(rest[1]));
+    await page.touchscreen.tap(x, y);
+  } else if (word === 'button') {
+    await program.locator(`#screen-keys button[data-key="${screenKeys[rest[0]]}"]`).tap();
+  } else if (word === 'typed') {
+    // As a system keyboard types: text put into the field, no key events.
+    await program.locator('#system-keyboard').tap();
+    for (const c of step.slice(6)) await page.keyboard.insertText(c);
   } else if (word === 'click') {
-    const [x, y] = await ScreenToPage(page, Number(rest[0]), Number(rest[1]));
+    const [x, y] = await ScreenToPage(program, Number(rest[0]), Number(rest[1]));
     // From elsewhere, so that the move to the point is an event of its own.
     await page.mouse.move(x > 10 ? x - 10 : x + 10, y);
     await page.mouse.move(x, y);
@@ -294,7 +369,9 @@ function InputEvents(step) {
   const [word, ...rest] = step.split(' ');
   if (word === 'key') return Number(rest[1] || 1);
   if (word === 'text') return step.length - 5;
-  if (word === 'click') return 2;
+  if (word === 'typed') return step.length - 6;
+  if (word === 'button') return 1;
+  if (word === 'click' || word === 'tap') return 2;
   return 0;
 }
 
@@ -328,14 +405,54 @@ function Differences(actual, expected, compare) {
 }
 
 // A fresh page, once the program waits at its first screen: keys pressed before the program
-// has started would go nowhere.
-async function OpenProgram(browser, baseUrl, errors) {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+// has started would go nowhere. The program runs in `program`, the page itself or a frame of it.
+async function OpenProgram(browser, baseUrl, errors, contextOptions = { viewport: { width: 1000, height: 800 } }) {
+  const context = await browser.newContext(contextOptions);
+  const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.addInitScript(PageHelpers, palette);
   await page.goto(baseUrl);
   await page.evaluate(() => window.talvorinTest.Settled());
-  return page;
+  return { page, program: page, close: () => context.close() };
+}
+
+// A phone upright, held in the hand: touch and no keyboard.
+function OpenPhone(browser, baseUrl, errors) {
+  return OpenProgram(browser, baseUrl, errors,
+                     { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+}
+
+async function OpenEmbedded(browser, baseUrl, errors) {
+  const host = await ServeHost(baseUrl);
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(PageHelpers, palette);
+  await page.goto(`http://127.0.0.1:${host.address().port}/`);
+  const program = page.frame({ url: baseUrl });
+  await program.evaluate(() => window.talvorinTest.Settled());
+  // The lesson page has the keyboard, as when a student has been typing notes.
+  await page.locator('#notes').click();
+  return { page, program, close: async () => { await context.close(); host.close(); } };
+}
+
+// After the click and Enter: the notes stayed empty; a letter typed now still reaches the
+// program; the key the page names takes the focus out to the lesson page, after which a
+// letter no longer reaches the program.
+async function CheckEmbeddedFocus(handle, results) {
+  const { page, program } = handle;
+  const notes = await page.locator('#notes').inputValue();
+  results.push({ label: 'embedded/notes stay empty', ok: notes === '', why: `the notes hold "${notes}"` });
+  const before = await program.evaluate(() => window.talvorinTest.Inputs());
+  await page.keyboard.press('Control+Enter');
+  const focus = await page.evaluate(() => ({ host: document.hasFocus(), on: document.activeElement.id }));
+  const inFrame = await program.evaluate(() => document.hasFocus());
+  await page.keyboard.press('a');
+  await page.waitForTimeout(200);
+  const after = await program.evaluate(() => window.talvorinTest.Inputs());
+  const ok = focus.host && focus.on !== 'program' && !inFrame && after === before;
+  results.push({ label: 'embedded/Ctrl+Enter leaves for the host page', ok,
+                 why: `host focused ${focus.host} on "${focus.on}", frame focused ${inFrame}, program inputs ${before} then ${after}` });
 }
 
 async function RunSession(browser, baseUrl, session, results) {
@@ -348,23 +465,28 @@ async function RunSession(browser, baseUrl, session, results) {
 
   const errors = [];
   if (process.env.TALVORIN_TEST_VERBOSE) console.log('session', session.name);
-  const page = await OpenProgram(browser, baseUrl, errors);
+  const handle = await (session.open || OpenProgram)(browser, baseUrl, errors);
+  const { page, program } = handle;
   // The program has shown its first screen; the first snap, if it comes first, is of that.
-  await page.evaluate(() => window.talvorinTest.Arm(0));
+  await program.evaluate(() => window.talvorinTest.Arm(0));
   let group = [];  // the inputs since the last snap
   for (const step of session.steps) {
-    const [word, name] = step.split(' ');
+    const [word, name, lineCount] = step.split(' ');
+    if (word === 'words') {
+      results.push(await CompareWords(program, folder, `${session.name}/${name} words`, name, Number(lineCount || 0)));
+      continue;
+    }
     if (word !== 'snap') {
       group.push(step);
       continue;
     }
     if (group.length > 0) {
-      await page.evaluate((n) => window.talvorinTest.Arm(n), group.reduce((n, s) => n + InputEvents(s), 0));
-      for (const input of group) await PerformInBrowser(page, input);
+      await program.evaluate((n) => window.talvorinTest.Arm(n), group.reduce((n, s) => n + InputEvents(s), 0));
+      for (const input of group) await PerformInBrowser(handle, input);
       group = [];
     }
     if (process.env.TALVORIN_TEST_VERBOSE) console.log('waiting for', step);
-    const actual = await page.evaluate((ms) => Promise.race([window.talvorinTest.Settled(),
+    const actual = await program.evaluate((ms) => Promise.race([window.talvorinTest.Settled(),
       new Promise((resolve) => setTimeout(() => resolve(null), ms))]), settleTimeoutMs);
     if (actual === null) {
       await page.screenshot({ path: path.join(folder, `${name}.timeout.png`) });
@@ -385,14 +507,32 @@ async function RunSession(browser, baseUrl, session, results) {
       results.push({ label, ok: false, why: `${differing} pixels differ; see ${folder}/${name}.actual.png and .expected.png` });
     }
   }
+  if (session.after) await session.after(handle, results);
   if (errors.length) results.push({ label: `${session.name}/page errors`, ok: false, why: errors.join('; ') });
-  await page.close();
+  await handle.close();
+}
+
+// The screen-reader text against the replay's: it may take a cursor's blink and the page's
+// wait for a still picture to come.
+async function CompareWords(program, folder, label, name, lineCount) {
+  const cut = (text) => (lineCount ? text.split('\n').slice(0, lineCount).join('\n') + '\n' : text);
+  const expected = cut(fs.readFileSync(path.join(folder, 'expected', `${name}.txt`), 'utf8'));
+  let actual = '';
+  for (const end = Date.now() + 5000; Date.now() < end;) {
+    actual = cut(await program.evaluate(() => window.talvorinTest.Words()));
+    if (actual === expected) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (actual === expected && expected.trim() !== '') return { label, ok: true };
+  fs.writeFileSync(path.join(folder, `${name}.actual.txt`), actual);
+  return { label, ok: false, why: `the text differs; see ${folder}/${name}.actual.txt and expected/${name}.txt` };
 }
 
 // Over 2 s of a run, the frames drawn and the frames the browser's requestAnimationFrame gave.
 async function CheckPacing(browser, baseUrl, results) {
   const errors = [];
-  const page = await OpenProgram(browser, baseUrl, errors);
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
   await page.keyboard.press('G');
   await page.keyboard.press('Enter');
   await page.waitForTimeout(300);
@@ -410,13 +550,69 @@ async function CheckPacing(browser, baseUrl, results) {
   const ok = counts.given > 0 && Math.abs(counts.drawn - counts.given) <= 0.1 * counts.given && errors.length === 0;
   results.push({ label: 'pacing', ok, why: `${counts.drawn} frames drawn, ${counts.given} given by requestAnimationFrame ${errors.join('; ')}` });
   console.log(`pacing: ${counts.drawn} frames drawn, ${counts.given} animation frames in 2 s`);
-  await page.close();
+  await handle.close();
 }
 
-// Quit ends the program and says so over the canvas.
+// Simulated time per wall second in a light run, against 60 frames a second of "Display every"
+// steps of dt, whatever the browser's animation frames: read from the page's state at two
+// moments 3 s apart, with the animation frames counted over the same span.
+async function CheckSimulatedPace(browser, baseUrl, label, results) {
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  await page.keyboard.press('G');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  const Read = () => page.evaluate(() => {
+    window.Module._TalvorinPublishState();
+    return { wall: performance.now(), state: JSON.parse(window.Module.talvorinState) };
+  });
+  const first = await Read();
+  const given = await page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    let count = 0;
+    function Count() {
+      ++count;
+      if (performance.now() - start < 3000) requestAnimationFrame(Count);
+      else resolve(count / ((performance.now() - start) / 1000));
+    }
+    requestAnimationFrame(Count);
+  }));
+  const last = await Read();
+  await page.keyboard.press('Escape');
+  const { dt, displayEvery } = last.state;
+  const expected = 60 * displayEvery * dt;
+  const measured = (last.state.time - first.state.time) / ((last.wall - first.wall) / 1000);
+  const ratio = measured / expected;
+  const ok = Math.abs(ratio - 1) <= 0.1 && errors.length === 0;
+  results.push({ label: `pace ${label}`, ok,
+                 why: `${measured.toFixed(4)} simulated s per s, not ${expected.toFixed(4)}; ${errors.join('; ')}` });
+  console.log(`pace ${label}: ${given.toFixed(0)} animation frames/s, ${measured.toFixed(4)} simulated s per s ` +
+              `against ${expected.toFixed(4)} (60 x ${displayEvery} x ${dt}), ratio ${ratio.toFixed(3)}`);
+  await handle.close();
+  return given;
+}
+
+// A wait at the main menu naps until the user's input or the program's own next change: it
+// wakes a few times a second, not hundreds (as with naps of a few milliseconds).
+async function CheckIdleWakes(browser, baseUrl, results) {
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  const before = await page.evaluate(() => window.talvorinTest.Naps());
+  await page.waitForTimeout(2000);
+  const naps = (await page.evaluate(() => window.talvorinTest.Naps())) - before;
+  console.log(`idle: ${naps} naps in 2 s at the main menu`);
+  results.push({ label: 'idle wakes at the main menu', ok: naps > 0 && naps <= 60 && errors.length === 0,
+                 why: `${naps} naps in 2 s ${errors.join('; ')}` });
+  await handle.close();
+}
+
+// Quit ends the program and says so over the canvas; "Start again" starts it afresh.
 async function CheckQuit(browser, baseUrl, results) {
   const errors = [];
-  const page = await OpenProgram(browser, baseUrl, errors);
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
   await page.keyboard.press('Q');
   await page.keyboard.press('Enter');  // the options screen comes once first
   let ended = true;
@@ -426,9 +622,130 @@ async function CheckQuit(browser, baseUrl, results) {
     ended = false;
   }
   const text = ended ? await page.locator('#ended').innerText() : '';
-  const ok = ended && text.includes('TALVORIN has ended') && errors.length === 0;
-  results.push({ label: 'quit', ok, why: `ended shown: ${ended}, text "${text}" ${errors.join('; ')}` });
-  await page.close();
+  const focused = await page.evaluate(() => document.activeElement.id);
+  const ok = ended && text.includes('TALVORIN has ended') && focused === 'start-again' && errors.length === 0;
+  results.push({ label: 'quit', ok, why: `ended shown: ${ended}, text "${text}", focus on "${focused}" ${errors.join('; ')}` });
+  if (ended) {
+    await page.keyboard.press('Enter');  // on "Start again"
+    const again = await Promise.race([
+      page.waitForEvent('load').then(() => page.evaluate(() => window.talvorinTest.Settled())).then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), settleTimeoutMs))]);
+    const endedAfter = again && await page.locator('#ended').isVisible();
+    results.push({ label: 'quit/start again', ok: again && !endedAfter && errors.length === 0,
+                   why: `started again: ${again}, ended still shown: ${endedAfter} ${errors.join('; ')}` });
+  }
+  await handle.close();
+}
+
+// The browser's own keys reach the browser: the page does not prevent their default, and the
+// program does not see them. Each key press is looked at by a listener of the test's that runs
+// after the page's, which then prevents it itself, so that the browser does not reload.
+async function CheckBrowserKeys(browser, baseUrl, results) {
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  await page.evaluate(() => {
+    window.talvorinSeen = [];
+    window.addEventListener('keydown', (e) => {
+      window.talvorinSeen.push(e.defaultPrevented);
+      e.preventDefault();
+    });
+  });
+  const cases = [
+    { key: 'F5', browsers: true }, { key: 'Control+L', browsers: true },
+    { key: 'Control+R', browsers: true }, { key: 'Control+F', browsers: true },
+    { key: 'Alt+D', browsers: true }, { key: 'Alt+ArrowLeft', browsers: true },
+    { key: 'Control+H', browsers: true }, { key: 'F11', browsers: true },
+    { key: 'F2', browsers: false }, { key: 'Backspace', browsers: false }, { key: 'Tab', browsers: false },
+    { key: 'ArrowRight', browsers: false }, { key: 'x', browsers: false },
+  ];
+  for (const c of cases) {
+    const inputs = await page.evaluate(() => window.talvorinTest.Inputs());
+    const seen = await page.evaluate(() => window.talvorinSeen.length);
+    await page.keyboard.press(c.key);
+    await page.waitForTimeout(100);  // an idle sleep reports the program's count of inputs
+    const prevented = await page.evaluate((n) => window.talvorinSeen.slice(n), seen);
+    const taken = (await page.evaluate(() => window.talvorinTest.Inputs())) !== inputs;
+    // A key with Alt or Ctrl shows the modifier's own key press first.
+    const ok = prevented.length > 0 && prevented[prevented.length - 1] === !c.browsers && taken === !c.browsers;
+    results.push({ label: `keys/${c.key} ${c.browsers ? 'stays the browser\'s' : 'is the program\'s'}`, ok,
+                   why: `prevented ${JSON.stringify(prevented)}, the program took it: ${taken}` });
+  }
+  // On its own page the key the page names leaves the picture for the page's buttons; a
+  // letter then is not the program's, and a click on the picture gives it the keys again.
+  await page.keyboard.press('Control+Enter');
+  const focused = await page.evaluate(() => document.activeElement.closest('#page-controls') ? document.activeElement.id : `not a control: ${document.activeElement.id}`);
+  const inputs = await page.evaluate(() => window.talvorinTest.Inputs());
+  await page.keyboard.press('y');
+  await page.waitForTimeout(100);
+  const taken = (await page.evaluate(() => window.talvorinTest.Inputs())) !== inputs;
+  const [x, y] = await ScreenToPage(page, 320, 300);
+  await page.mouse.click(x, y);
+  const back = await page.evaluate(() => document.activeElement.id);
+  results.push({ label: 'keys/Ctrl+Enter leaves for the page\'s buttons, a click comes back',
+                 ok: !focused.startsWith('not') && !taken && back === 'screen-area',
+                 why: `focus on ${focused}, the program took a letter: ${taken}, after the click on "${back}"` });
+  if (errors.length) results.push({ label: 'keys/page errors', ok: false, why: errors.join('; ') });
+  await handle.close();
+}
+
+// The single page opened as a file, no server: the start-up screen as the replay shows it.
+async function CheckSingleFile(browser, results) {
+  const folder = path.join(options.out, 'single_file');
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'session.replay'), 'snap start.png\n');
+  execFileSync(options.replay, [path.join(folder, 'session.replay'), path.join(folder, 'expected')], { stdio: 'pipe' });
+  const errors = [];
+  const url = 'file://' + path.resolve(options.web, 'talvorin-single.html');
+  const handle = await Promise.race([OpenProgram(browser, url, errors),
+    new Promise((resolve) => setTimeout(() => resolve(null), settleTimeoutMs))]);
+  if (!handle) {
+    results.push({ label: 'single file/start', ok: false, why: `${url} did not start within ${settleTimeoutMs} ms` });
+    return;
+  }
+  const actual = await handle.page.evaluate(() => window.talvorinTest.Settled());
+  actual.pixels = Uint8Array.from(actual.pixels);
+  const expected = ReadIndexedPng(path.join(folder, 'expected', 'start.png'));
+  const differing = Differences(actual, expected, {});
+  if (differing !== 0) WriteIndexedPng(path.join(folder, 'start.actual.png'), actual);
+  results.push({ label: 'single file/start', ok: differing === 0 && errors.length === 0,
+                 why: `${differing} pixels differ (see ${folder}) ${errors.join('; ')}` });
+  await handle.close();
+}
+
+// Where the program cannot start, the picture's place says why and what to do, in large words.
+async function CheckCannotStart(browser, baseUrl, results) {
+  const cases = [
+    { what: 'the folder opened as a file', url: 'file://' + path.resolve(options.web, 'index.html'),
+      says: 'cannot start from a file', todo: 'talvorin-single.html' },
+    { what: 'talvorin.wasm missing on the server', url: `${baseUrl}without-talvorin.wasm/`,
+      says: 'talvorin.wasm could not be loaded', todo: 'side by side' },
+    { what: 'talvorin.js missing on the server', url: `${baseUrl}without-talvorin.js/`,
+      says: 'talvorin.js could not be loaded', todo: 'side by side' },
+    { what: 'a browser without WebAssembly', url: baseUrl, noWebAssembly: true,
+      says: 'it has no WebAssembly', todo: 'current browser' },
+    { what: 'the single file in a browser without WebAssembly', noWebAssembly: true,
+      url: 'file://' + path.resolve(options.web, 'talvorin-single.html'),
+      says: 'it has no WebAssembly', todo: 'current browser' },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    if (c.noWebAssembly) await page.addInitScript(() => { delete window.WebAssembly; });
+    await page.goto(c.url);
+    let text = '', size = 0;
+    try {
+      await page.locator('#failure').waitFor({ state: 'visible', timeout: settleTimeoutMs });
+      text = await page.locator('#failure').innerText();
+      size = await page.locator('#failure-what').evaluate((e) => parseFloat(getComputedStyle(e).fontSize));
+    } catch {
+      text = '(nothing shown)';
+    }
+    const ok = text.includes(c.says) && text.includes(c.todo) && size >= 24;
+    results.push({ label: `cannot start/${c.what}`, ok, why: `"${text}" at ${size}px` });
+    await context.close();
+  }
 }
 
 // Esc, M and Q within one frame of a run: the run stops, the main menu comes and Quit ends
@@ -439,13 +756,15 @@ async function CheckQuickQuit(browser, baseUrl, results) {
   const errors = [];
   for (let i = 0; i < tries; ++i) {
     const pageErrors = [];
-    const page = await OpenProgram(browser, baseUrl, pageErrors);
+    const handle = await OpenProgram(browser, baseUrl, pageErrors);
+    const page = handle.page;
     await page.keyboard.press('G');
     await page.keyboard.press('Enter');  // the options screen comes once first
     await page.waitForFunction(() => window.talvorinTest.Frames() > 5);
     await page.evaluate(() => {
+      const target = document.activeElement || window;
       for (const [key, code] of [['Escape', 'Escape'], ['m', 'KeyM'], ['q', 'KeyQ']])
-        window.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true }));
+        target.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true }));
     });
     let ended = true;
     try {
@@ -455,7 +774,7 @@ async function CheckQuickQuit(browser, baseUrl, results) {
     }
     if (ended && pageErrors.length === 0) ++quiet;
     else errors.push(`try ${i + 1}: ended shown: ${ended}${pageErrors.length ? ', ' + pageErrors.join('; ') : ''}`);
-    await page.close();
+    await handle.close();
   }
   results.push({ label: 'quick quit', ok: quiet === tries, why: `${quiet} of ${tries} quiet; ${errors.slice(0, 3).join(' | ')}` });
   console.log(`quick quit: ${quiet} of ${tries} ended without a page error`);
@@ -509,10 +828,11 @@ async function CheckStartingStates(browser, baseUrl, results) {
     const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
 
     const errors = [];
-    const page = await OpenProgram(browser, baseUrl, errors);
+    const handle = await OpenProgram(browser, baseUrl, errors);
+    const page = handle.page;
     if (state.steps.length > 0) {
       await page.evaluate((n) => window.talvorinTest.Arm(n), state.steps.reduce((n, s) => n + InputEvents(s), 0));
-      for (const step of state.steps) await PerformInBrowser(page, step);
+      for (const step of state.steps) await PerformInBrowser(handle, step);
       await page.evaluate(() => window.talvorinTest.Settled());
     }
     const text = await page.evaluate(() => {
@@ -523,7 +843,7 @@ async function CheckStartingStates(browser, baseUrl, results) {
     const differing = StateDifferences(JSON.parse(text), replay);
     results.push({ label: `starting state ${state.name}`, ok: differing.length === 0 && errors.length === 0,
                    why: `${differing.join('; ')} ${errors.join('; ')}` });
-    await page.close();
+    await handle.close();
   }
 }
 
@@ -565,16 +885,17 @@ async function CheckSteps(browser, baseUrl, results) {
       fs.mkdirSync(folder, { recursive: true });
 
       const errors = [];
-      const page = await OpenProgram(browser, baseUrl, errors);
+      const handle = await OpenProgram(browser, baseUrl, errors);
+      const page = handle.page;
       const inBrowser = [...session.setUp, 'key Enter', 'key Esc', ...session.ones];
       await page.evaluate((n) => window.talvorinTest.Arm(n), inBrowser.reduce((n, s) => n + InputEvents(s), 0));
-      for (const step of inBrowser) await PerformInBrowser(page, step);
+      for (const step of inBrowser) await PerformInBrowser(handle, step);
       await page.evaluate(() => window.talvorinTest.Settled());
       const text = await page.evaluate(() => {
         window.Module._TalvorinPublishState();
         return window.Module.talvorinState;
       });
-      await page.close();
+      await handle.close();
       fs.writeFileSync(path.join(folder, 'page_state.json'), text);
       const state = JSON.parse(text);
       const steps = Math.round(state.time / state.dt);
@@ -718,7 +1039,8 @@ async function CheckSetUpLinks(browser, baseUrl, results) {
 async function CheckScriptTakeOver(browser, baseUrl, results) {
   fs.writeFileSync(path.join(scriptFolder, 'waiting.replay'), 'idle 100000\n'.repeat(9));
   const errors = [];
-  const page = await OpenProgram(browser, baseUrl + '?script=waiting.replay', errors);
+  const handle = await OpenProgram(browser, baseUrl + '?script=waiting.replay', errors);
+  const page = handle.page;
   await page.keyboard.press('q');
   await page.evaluate(() => window.talvorinTest.Arm(1));
   await page.keyboard.press('g');
@@ -731,7 +1053,7 @@ async function CheckScriptTakeOver(browser, baseUrl, results) {
              errors.length === 0;
   results.push({ label: 'a played script taken over', ok,
                  why: `main choice ${state.mainChoice}, message "${state.message}" ${errors.join('; ')}` });
-  await page.close();
+  await handle.close();
 }
 
 async function Main() {
@@ -739,23 +1061,37 @@ async function Main() {
   const server = await Serve(options.web, scriptFolder);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
   // Playwright starts it with a new empty profile of its own, and without the sandbox.
-  const browser = await chromium.launch({
-    executablePath: ChromiumPath(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  const browser = await chromium.launch({ executablePath: ChromiumPath(), headless: true, args });
+  // A display far faster than 60 Hz: animation frames as fast as the browser can give them.
+  const unlimited = await chromium.launch({
+    executablePath: ChromiumPath(), headless: true,
+    args: [...args, '--disable-gpu-vsync', '--disable-frame-rate-limit'],
   });
   const results = [];
   try {
     for (const session of sessions) await RunSession(browser, baseUrl, session, results);
     await CheckPacing(browser, baseUrl, results);
+    await CheckSimulatedPace(browser, baseUrl, 'at vsync', results);
+    await CheckSimulatedPace(unlimited, baseUrl, 'with the frame limit lifted', results).then((given) =>
+      // Only animation frames well above 60 a second try the case: at 72 a frame for each would
+      // be twice the tolerance off.
+      results.push({ label: 'frame limit lifted', ok: given >= 72, why: `${given.toFixed(0)} animation frames a second` }));
+    await CheckIdleWakes(browser, baseUrl, results);
     await CheckQuit(browser, baseUrl, results);
     await CheckQuickQuit(browser, baseUrl, results);
+    await CheckBrowserKeys(browser, baseUrl, results);
+    await CheckSingleFile(browser, results);
+    // Every file the page asked for is there, the favicon too.
+    results.push({ label: 'no missing files', ok: server.misses.length === 0, why: server.misses.join(', ') });
+    await CheckCannotStart(browser, baseUrl, results);
     await CheckStartingStates(browser, baseUrl, results);
     await CheckSteps(browser, baseUrl, results);
     await CheckSetUpLinks(browser, baseUrl, results);
     await CheckScriptTakeOver(browser, baseUrl, results);
   } finally {
+    await unlimited.close();
     await browser.close();
     server.close();
   }

@@ -15,6 +15,7 @@
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "platform/screen_text.h"
 #include "platform/script/replay_script.h"
 
 namespace {
@@ -50,6 +51,12 @@ static void StartAfresh(ReplayState next, bool mouseInstalled) {
   next.stepsTaken = replay.stepsTaken;
   next.firstSteps = StepsTaken();
   CloseOutputFolder(replay.folder);
+  // The screen's words are kept only for a script that snaps them.
+  bool words = std::any_of(next.timeline.steps.begin(), next.timeline.steps.end(),
+                           [](const ScriptStep& s) {
+                             return s.kind == ScriptStepKind::snap && s.text.ends_with(".txt");
+                           });
+  KeepScreenText(words);
   replay = std::move(next);
   platform.keys.clear();
   platform.mouse.installed = mouseInstalled;
@@ -129,7 +136,11 @@ static void PerformOutput(const ScriptStep& step) {
   const std::string where = "replay: line " + std::to_string(step.line) + ": ";
   std::string why;
   bool written = false;
-  if (step.kind == ScriptStepKind::snap) {
+  if (step.kind == ScriptStepKind::snap && step.text.ends_with(".txt")) {
+    // The screen's words, as the page gives them to a screen reader.
+    std::string words = ScreenText();
+    written = WriteOutputFile(step.text, words.data(), words.size(), why);
+  } else if (step.kind == ScriptStepKind::snap) {
     std::vector<uint8_t> png;
     written = EncodeIndexedPng(VisualPageImage(), png, why) &&
               WriteOutputFile(step.text, png.data(), png.size(), why);

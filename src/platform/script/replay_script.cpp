@@ -3,10 +3,12 @@
 #include "platform/script/replay_script.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <poll.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#if __has_include(<linux/magic.h>)
+#include <linux/magic.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -377,6 +379,7 @@ bool HandScriptSetUps(const ParsedScript& script, std::string& error) {
 // The kernel's own files (/proc, /sys and the like) may never end, or wait for more (the
 // kernel's log): none is a script, and none is read to find out.
 static bool KernelFile(int statfsResult, const struct statfs& system) {
+#ifdef PROC_SUPER_MAGIC
   if (statfsResult != 0) return false;
   switch (static_cast<unsigned long>(system.f_type)) {
     case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC:
@@ -384,6 +387,12 @@ static bool KernelFile(int statfsResult, const struct statfs& system) {
       return true;
     default: return false;
   }
+#else
+  // The page's files are its own: it has no kernel's.
+  (void)statfsResult;
+  (void)system;
+  return false;
+#endif
 }
 
 constexpr const char* kernelFileReason = "it is one of the kernel's files, which may never end";

@@ -1,5 +1,7 @@
-// The web page backend: the visual page in a 640 x 350 canvas, letterboxed into the page's
-// screen area; the keyboard and mouse from the page's events; the speaker through Web Audio.
+// The web page backend: the visual page in a canvas, letterboxed into the page's screen area;
+// the keyboard (while the screen area has the focus) and the mouse from the page's events; the
+// speaker through Web Audio; the screen's words for the page's screen-reader text. The page's
+// own side of these is web_page.js.
 // The program's blocking loops stay as they are: built with Asyncify, each wait yields to the
 // browser (a short sleep at an idle poll, the next animation frame at a page flip).
 #include <emscripten.h>
@@ -14,12 +16,14 @@
 #include "platform/palette.h"
 #include "platform/pc_keys.h"
 #include "platform/platform_core.h"
+#include "platform/screen_text.h"
 #include "platform/script/script_player.h"
 
 namespace {
 
-// The least nap of an idle poll: a wait wakes the page a few hundred times a second.
-constexpr int64_t idleSleepNs = 4'000'000;
+// The least nap of an idle poll. The user's input ends a nap at once, so a wait need not wake
+// to look for it: it wakes for the program's own changes (a cursor's blink) alone.
+constexpr int64_t idleSleepNs = 50'000'000;
 // The longest the program may run without giving the page a turn, whatever it does.
 constexpr int64_t longestBusyNs = 100'000'000;
 constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
@@ -32,6 +36,8 @@ struct WebState {
   int hertz = 0;
   long inputEvents = 0;  // the page's status: key presses and button changes seen
   WindowRect area = {0, 0, 0, 0};  // the screen area in the page, in CSS pixels
+  uint64_t wordsGeneration = 0;  // the visual page's words were read at this generation
+  std::string words;             // as the page was last given them
 };
 
 WebState webState;
@@ -45,21 +51,13 @@ uint32_t canvasPixels[screenWidth * screenHeight];
 
 // ---- The page's side -----------------------------------------------------------------------
 
-EM_JS(int, WebOpenCanvas, (int width, int height), {
-  var canvas = document.getElementById('screen-canvas');
-  if (!canvas) return 0;
-  canvas.width = width;
-  canvas.height = height;
-  var context = canvas.getContext('2d', {alpha: false});
-  if (!context) return 0;
-  context.imageSmoothingEnabled = false;
-  Module.talvorinContext = context;
-  return 1;
+EM_JS(int, WebOpenCanvas, (), {
+  return Module.talvorinPage && document.getElementById('screen-canvas') ? 1 : 0;
 });
 
 EM_JS(void, WebPutPixels, (const uint32_t* pixels, int width, int height), {
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  Module.talvorinContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+  Module.talvorinPage.show(new ImageData(bytes, width, height));
 });
 
 EM_JS(void, WebAreaRect, (int* rect), {
@@ -72,11 +70,7 @@ EM_JS(void, WebAreaRect, (int* rect), {
 });
 
 EM_JS(void, WebPlaceCanvas, (int x, int y, int w, int h), {
-  var style = document.getElementById('screen-canvas').style;
-  style.left = x + 'px';
-  style.top = y + 'px';
-  style.width = w + 'px';
-  style.height = h + 'px';
+  Module.talvorinPage.place(x, y, w, h);
 });
 
 EM_JS(void, WebShowCursor, (int shown), {
@@ -110,6 +104,33 @@ EM_JS(void, WebTone, (int hertz, double gain), {
   level.connect(audio.context.destination);
   oscillator.start();
   audio.oscillator = oscillator;
+});
+
+// A nap that the user's next input ends early: in a turn of its own after the event's, as a
+// timer's end would, so that the events of one gesture (a tap's move, press and release) come
+// in as they would during a short nap. An exit at the wake is the program's end, as after any
+// other sleep.
+EM_JS(void, WebNap, (double ms), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var woken = false;
+    function Wake() {
+      if (woken) return;  // once, by the timer or by input, whichever comes first
+      woken = true;
+      clearTimeout(timer);
+      if (Module.talvorinWake === Early) Module.talvorinWake = null;
+      callUserCallback(wakeUp);
+    }
+    function Early() {
+      Module.talvorinWake = null;
+      setTimeout(Wake, 0);
+    }
+    var timer = setTimeout(Wake, ms);
+    Module.talvorinWake = Early;
+  });
+});
+
+EM_JS(void, WebWake, (), {
+  if (Module.talvorinWake) Module.talvorinWake();
 });
 
 // The voices: a sine and a gain node each, gliding to each call's pitch and loudness over a
@@ -164,6 +185,11 @@ _EM_JS(void, WebWaitForFrame, __asyncjs__WebWaitForFrame, (), "{"
 // how many idle polls have passed since the last input event.
 EM_JS(void, WebReportFrame, (), {
   Module.talvorinFrames = (Module.talvorinFrames || 0) + 1;
+  Module.talvorinPage.frame();
+});
+
+EM_JS(void, WebScreenWords, (const char* words), {
+  Module.talvorinPage.words(UTF8ToString(words));
 });
 
 EM_JS(void, WebReportIdle, (double idlePolls, double inputEvents), {
@@ -187,12 +213,27 @@ static unsigned WholeMs(int64_t ns) {
   return ns > 0 ? static_cast<unsigned>((ns + 500'000) / 1'000'000) : 0;
 }
 
+// What the visual page says, for the page's screen-reader text, when it may have changed.
+static void OfferScreenWords() {
+  WebState& s = webState;
+  if (VisualGeneration() == s.wordsGeneration) return;
+  s.wordsGeneration = VisualGeneration();
+  std::string words = ScreenText();
+  if (words == s.words) return;
+  s.words = std::move(words);
+  WebScreenWords(s.words.c_str());
+}
+
 // Gives the page its turn: the events that came meanwhile are handled by the callbacks below.
 static void Sleep(int64_t ns) {
   WebState& s = webState;
   if (PageChanged()) PresentPage();  // what the program waits with is on the screen
+  OfferScreenWords();
   WebReportIdle(double(platform.pace.idlePolls), double(s.inputEvents));
-  emscripten_sleep(WholeMs(ns));
+  if (ns > 0)
+    WebNap(double(WholeMs(ns)));
+  else
+    emscripten_sleep(0);
   s.lastYieldNs = NowNs();
 }
 
@@ -202,6 +243,7 @@ static void Sleep(int64_t ns) {
 static void NoteInput(bool counted = true) {
   if (counted) ++webState.inputEvents;
   platform.pace.idlePolls = 0;
+  WebWake();
 }
 
 static KeyId KeyIdFromCode(const char* code) {
@@ -253,6 +295,10 @@ static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     return EM_FALSE;
   }
   if (std::strcmp(e->code, "AltLeft") == 0) s.leftAltDown = true;
+  // The browser's own keys stay the browser's: its Ctrl and Alt combinations, and F5.
+  if ((e->ctrlKey && !e->altKey) || (e->altKey && s.leftAltDown) || e->metaKey ||
+      std::strcmp(e->code, "F5") == 0)
+    return EM_FALSE;
   KeyId id = KeyIdFromCode(e->code);
   // The keypad's keys name digits when Num Lock is on, cursor keys when it is off.
   bool numLock = id >= KeyId::keypad0 && id <= KeyId::keypadPeriod && IsOneCharacter(e->key);
@@ -267,8 +313,7 @@ static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
       PushKeyCode(key.code);
     return EM_TRUE;  // the page's own meaning of the key (help, focus, back) is not wanted
   }
-  // Browser shortcuts stay the browser's; AltGr (Ctrl with Alt) types characters.
-  if (modifiers.alt || e->metaKey || (e->ctrlKey && !e->altKey)) return EM_FALSE;
+  // AltGr (Ctrl with Alt on some systems) types characters.
   if (!IsOneCharacter(e->key)) return EM_FALSE;
   std::string codes = PcCodesFromText(e->key);
   if (codes.empty()) return EM_FALSE;
@@ -336,6 +381,8 @@ static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
 }
 
 static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
+  // Only the release of a press on the screen area: not a click on the page's own controls.
+  if ((platform.mouse.buttons & ButtonBit(e->button)) == 0) return EM_FALSE;
   NoteInput();
   MoveMouse(e);
   MouseButtonUp(ButtonBit(e->button));
@@ -347,14 +394,17 @@ static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
 bool BackendOpen(std::string& error) {
   WebState& s = webState;
   if (s.open) return true;
-  if (!WebOpenCanvas(screenWidth, screenHeight)) {
+  if (!WebOpenCanvas()) {
     error = "no canvas";
     return false;
   }
+  KeepScreenText(true);
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_keydown_callback(window, nullptr, EM_TRUE, OnKeyDown);
-  emscripten_set_keyup_callback(window, nullptr, EM_TRUE, OnKeyUp);
-  emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnBlur);
+  // Keys only while the screen area has the focus: the rest of the page, and a page around
+  // it, keep theirs.
+  emscripten_set_keydown_callback("#screen-area", nullptr, EM_TRUE, OnKeyDown);
+  emscripten_set_keyup_callback("#screen-area", nullptr, EM_TRUE, OnKeyUp);
+  emscripten_set_blur_callback("#screen-area", nullptr, EM_TRUE, OnBlur);
   emscripten_set_resize_callback(window, nullptr, EM_FALSE, OnResize);
   // Moves and releases anywhere in the page: a drag that leaves the screen area still ends.
   emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, OnMouseMove);
@@ -392,8 +442,13 @@ void BackendPageShown() {
   if (!s.open) return;
   PresentPage();
   WebReportFrame();
-  WebWaitForFrame();
-  s.lastYieldNs = NowNs();
+  // Animation frames until the slot: on a fast display each frame is composed more than once;
+  // on a slow one a frame already due starts at once, and the browser composes the latest.
+  const int64_t slot = NextFrameSlot(NowNs());
+  while (NowNs() < slot) {
+    WebWaitForFrame();
+    s.lastYieldNs = NowNs();
+  }
 }
 
 void BackendCursor(bool shown) {
@@ -415,7 +470,10 @@ void BackendVoices(const double* hertz, const double* loudness, int count) {
 void BackendDelay(int milliseconds) {
   int64_t end = NowNs() + int64_t(milliseconds) * 1'000'000;
   for (int64_t now = NowNs(); now < end; now = NowNs()) {
-    if (webState.open) PresentIfChanged(now);
+    if (webState.open) {
+      PresentIfChanged(now);
+      OfferScreenWords();  // a message shown for the length of a beep
+    }
     // A turn of at most a refresh, so that drawing done just before the delay (a message
     // before its beep) is shown at once, not after it.
     emscripten_sleep(WholeMs(std::min(end - now, platform.shown.refreshNs)));

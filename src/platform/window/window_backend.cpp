@@ -23,6 +23,7 @@
 #include "platform/file_output.h"
 #include "platform/letterbox.h"
 #include "platform/png_image.h"
+#include "platform/window/palette_rows.h"
 #include "platform/window/screen_note.h"
 #include "platform/window/screen_saving.h"
 #include "platform/script/script_player.h"
@@ -84,7 +85,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   WindowRect rect = {0, 0, 0, 0};
-  std::vector<int> sourceX;    // the screen column shown in each column of the rectangle
+  RowScaling columns;          // the screen column shown in each column of the rectangle
   std::vector<int> firstRow;   // the rectangle's first row showing each screen row, and one more
   uint32_t colours[16] = {};   // the palette in the framebuffer's pixel format
   uint8_t shown[screenHeight][screenWidth] = {};  // the screen as the window shows it
@@ -110,12 +111,11 @@ Cadence cadence;
 
 }  // namespace
 
-template <typename Pixel>
-static void ConvertRow(const uint8_t* row, uint8_t* out) {
-  Pixel* target = reinterpret_cast<Pixel*>(out);
-  const int* sourceX = picture.sourceX.data();
+static void ConvertRow16(const uint8_t* row, uint8_t* out) {
+  uint16_t* target = reinterpret_cast<uint16_t*>(out);
+  const int* sourceX = picture.columns.sourceX.data();
   for (int x = 0, w = picture.rect.w; x < w; ++x)
-    target[x] = static_cast<Pixel>(picture.colours[row[sourceX[x]] & 15]);
+    target[x] = static_cast<uint16_t>(picture.colours[row[sourceX[x]] & 15]);
 }
 
 // Sets the picture's geometry for a framebuffer of a new size or format.
@@ -127,9 +127,7 @@ static void LayOutPicture(SDL_Surface* surface) {
   p.rect = LetterboxRect(surface->w, surface->h);
   // The screen pixel that nearest-neighbour scaling shows at each window pixel's centre, as
   // the mouse reads it.
-  p.sourceX.resize(std::max(p.rect.w, 0));
-  for (int x = 0; x < p.rect.w; ++x)
-    p.sourceX[x] = ScreenPixelAt(x, p.rect.w, screenWidth);
+  LayOutRowScaling(p.columns, p.rect.w, screenWidth);
   p.firstRow.assign(screenHeight + 1, p.rect.h);
   for (int y = p.rect.h - 1; y >= 0; --y)
     p.firstRow[ScreenPixelAt(y, p.rect.h, screenHeight)] = y;
@@ -171,12 +169,12 @@ static void PresentToSurface() {
     uint8_t* out = static_cast<uint8_t*>(surface->pixels) + (p.rect.y + first) * surface->pitch +
                    p.rect.x * bytes;
     if (bytes == 4)
-      ConvertRow<uint32_t>(row, out);
+      ConvertRow32(row, p.columns, p.colours, reinterpret_cast<uint32_t*>(out));
     else if (bytes == 2)
-      ConvertRow<uint16_t>(row, out);
+      ConvertRow16(row, out);
     else
       for (int x = 0; x < p.rect.w; ++x)
-        std::memcpy(out + x * bytes, &p.colours[row[p.sourceX[x]] & 15], bytes);
+        std::memcpy(out + x * bytes, &p.colours[row[p.columns.sourceX[x]] & 15], bytes);
     for (int r = first + 1; r < end; ++r)
       std::memcpy(out + (r - first) * surface->pitch, out, size_t(p.rect.w) * bytes);
     top = std::min(top, first);
@@ -196,11 +194,12 @@ static void PresentToRenderer() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
+    static RowScaling unscaled;
+    if (unscaled.width != screenWidth) LayOutRowScaling(unscaled, screenWidth, screenWidth);
     int page = VisualPage();
     for (int y = 0; y < screenHeight; ++y) {
-      const uint8_t* row = PageRow(page, y);
       uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < screenWidth; ++x) out[x] = argbPalette[row[x] & 15];
+      ConvertRow32(PageRow(page, y), unscaled, argbPalette.data(), out);
     }
     SDL_UnlockTexture(s.texture);
   }
@@ -912,6 +911,8 @@ void BackendPageShown() {
     SleepUntil(target);
     c.anchorNs = target;
   }
+  // Presents follow the display; the frames, 60 a second, the core's clock.
+  SleepUntil(NextFrameSlot(NowNs()));
   BackendPumpEvents();
   c.returnedNs = NowNs();
 }

@@ -8,13 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/run_start.h"
+#include "fresh_start.h"
 #include "app/state_dump.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform_core.h"
 #include "platform/png_image.h"
 #include "platform/replay/replay.h"
+#include "png_reading.h"
 #include "toolkit/message_line.h"
 
 // A replay script that runs out ends the process with exit code 0, which would pass a test

@@ -1,8 +1,9 @@
-// The window program under a virtual X server (Xvfb, driven by xdotool): it shows the screen
-// that the replay draws, scaled and letterboxed, after whole and partial changes and
-// after a resize, and on a Wayland compositor; its first window fits the screen; it takes the
-// menus' letters on a Russian layout; it opens the sound device only for a tone and
-// closes it again; and a run with the sound on is heard as the string's modes.
+// The window program on a display server, Xvfb driven by xdotool: it shows the screen that the
+// replay draws, scaled and letterboxed, after whole and partial changes and after a resize,
+// with F12's note over it as the message line draws its text, and it does so on a Wayland
+// compositor too; its first window fits the screen; it takes the menus' letters on a Russian
+// layout; it opens the sound device only for a tone and closes it again; and a run with the
+// sound on is heard as the string's modes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,6 +26,8 @@
 #include "platform/platform.h"
 #include "platform/png_image.h"
 #include "platform/window/window_icon.h"
+#include "png_reading.h"
+#include "replay_run.h"
 #include "test_support.h"
 #include "toolkit/message_line.h"
 #include "xvfb_session.h"
@@ -205,10 +208,8 @@ class WindowUnderXvfb : public testing::Test {
 
   // The replay's pictures of the same session, to compare the window with.
   void Replay(const std::string& script) {
-    std::ofstream((dir / "script.txt").string()) << script;
-    std::string command = std::string("'") + REPLAY_EXECUTABLE + "' '" +
-                          (dir / "script.txt").string() + "' '" + dir.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ReplayRun run = RunReplay(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
   }
 
   fs::path dir;

@@ -1,17 +1,13 @@
-// The window backend's input mapping, and the program's start without a display.
+// The window's keys: SDL's key events and text input turned into the PC's key codes.
+#include "platform/window/window_keys.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/platform_core.h"
-#include "platform/letterbox.h"
 #include "platform/pc_keys.h"
-#include "platform/window/window_keys.h"
-#include "test_support.h"
 
 TEST(WindowKeys, GivesThePcCodesOfTheKeyTable) {
   struct Row {
@@ -159,122 +155,4 @@ TEST(WindowKeys, NameTheLatinLetterAtAKeysPlace) {
   for (const auto& row : rows)
     EXPECT_EQ(LatinLetterAt(row.scancode, row.modifiers), row.letter)
         << SDL_GetScancodeName(row.scancode) << " modifiers " << row.modifiers;
-}
-
-TEST(WindowLetterbox, CentresTheLargest4By3Rectangle) {
-  struct Row {
-    int windowWidth;
-    int windowHeight;
-    WindowRect expected;
-  };
-  const Row rows[] = {
-      {960, 720, {0, 0, 960, 720}},    {1280, 720, {160, 0, 960, 720}},
-      {960, 1000, {0, 140, 960, 720}}, {640, 350, {86, 0, 467, 350}},
-      {641, 480, {0, 0, 640, 480}},    {0, 0, {0, 0, 0, 0}},
-  };
-  for (const Row& row : rows) {
-    WindowRect r = LetterboxRect(row.windowWidth, row.windowHeight);
-    SCOPED_TRACE(std::to_string(row.windowWidth) + " x " + std::to_string(row.windowHeight));
-    EXPECT_EQ(r.x, row.expected.x);
-    EXPECT_EQ(r.y, row.expected.y);
-    EXPECT_EQ(r.w, row.expected.w);
-    EXPECT_EQ(r.h, row.expected.h);
-  }
-}
-
-TEST(WindowMouse, MapsWindowPointsToScreenPixelsThroughTheLetterbox) {
-  struct Row {
-    int windowWidth;
-    int windowHeight;
-    int windowX;
-    int windowY;
-    int screenX;
-    int screenY;
-  };
-  const Row rows[] = {
-      // The default window: 1.5 window pixels a screen pixel across, about 2.06 down.
-      {960, 720, 0, 0, 0, 0},
-      {960, 720, 959, 719, 639, 349},
-      {960, 720, 480, 360, 320, 175},
-      {960, 720, 1, 1, 1, 0},
-      {960, 720, 2, 3, 1, 1},
-      {960, 720, -50, -50, 0, 0},  // outside the window while a button is held
-      {960, 720, 5000, 5000, 639, 349},
-      // A wide window: bars left and right of an 800 x 600 picture at x 240.
-      {1280, 600, 240, 0, 0, 0},
-      {1280, 600, 239, 0, 0, 0},
-      {1280, 600, 100, 300, 0, 175},
-      {1280, 600, 1039, 599, 639, 349},
-      {1280, 600, 1040, 300, 639, 175},
-      {1280, 600, 640, 300, 320, 175},
-      // A tall window: bars above and below a 960 x 720 picture at y 140.
-      {960, 1000, 480, 139, 320, 0},
-      {960, 1000, 480, 140, 320, 0},
-      {960, 1000, 480, 859, 320, 349},
-      {960, 1000, 480, 860, 320, 349},
-      // A window with no area.
-      {0, 0, 10, 10, 0, 0},
-  };
-  for (const Row& row : rows) {
-    int x = -1;
-    int y = -1;
-    WindowToScreen(row.windowX, row.windowY, row.windowWidth, row.windowHeight, x, y);
-    SCOPED_TRACE(std::to_string(row.windowWidth) + " x " + std::to_string(row.windowHeight) +
-                 " at " + std::to_string(row.windowX) + ", " + std::to_string(row.windowY));
-    EXPECT_EQ(x, row.screenX);
-    EXPECT_EQ(y, row.screenY);
-  }
-}
-
-// The window and the web page hand their button events to the platform and poll as they do:
-// the held releases first, the events, then the mark of a mouse read. In events, d and u are
-// the left button going down and up, k a poll for a key, m a poll for a mouse read, whose
-// buttons are written down in turn.
-TEST(WindowMouse, AClickBetweenTwoReadsIsSeenPressedOnce) {
-  struct Row {
-    const char* events;
-    const char* reads;
-  };
-  const Row rows[] = {
-      {"dumm", "10"},    // a click between two reads: pressed at the first, up at the next
-      {"dmum", "10"},    // a press already read is released at once
-      {"dmmum", "110"},  // held across reads
-      {"dukkmm", "10"},  // polls for keys do not use up the press
-      {"dudmm", "11"},   // clicked, then pressed again and held: down at both reads
-      {"dudumm", "10"},  // a double click between two reads is one press seen
-      {"um", "0"},       // a release with no press seen
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.events);
-    StartReplayGraphics();
-    std::string reads;
-    for (const char* e = row.events; *e != 0; ++e) {
-      if (*e == 'd') MouseButtonDown(1);
-      if (*e == 'u') MouseButtonUp(1);
-      if (*e == 'k' || *e == 'm') {
-        ReleaseSeenButtons();
-        NoteButtonsRead(*e == 'm' ? PollKind::mouseRead : PollKind::keyTest);
-      }
-      if (*e == 'm') reads += static_cast<char>('0' + platform.mouse.buttons);
-    }
-    EXPECT_EQ(reads, row.reads);
-  }
-}
-
-// With no display SDL would fall back to a driver that shows nothing; the program must report
-// the graphics error instead, read its one key (standard input at its end) and exit with 0.
-// XDG_RUNTIME_DIR goes too, or a Wayland desktop's default socket would still be found.
-TEST(WindowBackend, WithoutADisplayReportsTheGraphicsErrorAndExitsWithZero) {
-  std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout 30 '" +
-      std::string(WINDOW_EXECUTABLE) + "' </dev/null 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output.substr(0, output.find('\n')), "Graphics Error: " + GraphErrorMsg(grNotDetected));
 }
