@@ -87,7 +87,7 @@ TEST_F(CorePoll, APollReleasesAHeldClickOnlyAfterAReadHasSeenIt) {
 }
 
 // Each poll that finds nothing moves the pace on by the same wall time, whatever the backend;
-// a poll that finds a key does not, and a pace left far behind starts again from now.
+// a key starts it again from now, as does a pace left far behind.
 TEST_F(CorePoll, IdlePollsKeepOnePaceAndAPollThatFindsInputCostsNothing) {
   PollPace& pace = platform.pace;
   pace.clockNs = NowNs() + 10 * nsPerSecond;  // far ahead: no restart
@@ -101,12 +101,17 @@ TEST_F(CorePoll, IdlePollsKeepOnePaceAndAPollThatFindsInputCostsNothing) {
   EXPECT_EQ(pace.clockNs - mouseStart, 50 * idlePollNs);
   EXPECT_EQ(pace.idlePolls, 150);
 
+  // A key that came ends what was owed (the nap it cut short): the pace starts again from
+  // now, and the poll that found it adds nothing.
   PushKeyCode('a');
-  const int64_t before = pace.clockNs;
+  const int64_t earliestKey = NowNs();
   EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(pace.clockNs, before) << "a key waiting is something found";
+  const int64_t latestKey = NowNs();
+  EXPECT_GE(pace.clockNs, earliestKey);
+  EXPECT_LE(pace.clockNs, latestKey);
   EXPECT_EQ(pace.idlePolls, 0);
   // A mouse read finds nothing new in a key left unread.
+  const int64_t before = pace.clockNs;
   MouseDriverRead(x, y, buttons);
   EXPECT_EQ(pace.clockNs, before + idlePollNs);
   EXPECT_EQ(ReadKey(), 'a');
@@ -117,6 +122,69 @@ TEST_F(CorePoll, IdlePollsKeepOnePaceAndAPollThatFindsInputCostsNothing) {
   const int64_t latest = NowNs();
   EXPECT_GE(pace.clockNs, earliest + idlePollNs);
   EXPECT_LE(pace.clockNs, latest + idlePollNs);
+}
+
+// Where naps end at the user's input, a wait naps long while neither the user nor the screen
+// changed anything since the last nap, and for the least nap otherwise. The replay does not
+// sleep, but a poll that napped leaves the clock to be read afresh by the next.
+TEST_F(CorePoll, ANapIsLongOnlyWhileNothingChanged) {
+  constexpr int64_t leastNap = nsPerSecond / 20, stillNap = nsPerSecond;
+  struct Row {
+    const char* what;
+    int64_t stillNapNs;
+    char since;  // since the last nap: '-' nothing, 'd' a drawing, 'k' a key
+    int64_t owedNs;
+    bool naps;
+  };
+  const Row rows[] = {
+      {"still, owed more than a least nap", stillNap, '-', 60'000'000, false},
+      {"still, owed the long nap", stillNap, '-', stillNap + 10'000'000, true},
+      {"drawn since", stillNap, 'd', 60'000'000, true},
+      {"a key since", stillNap, 'k', 60'000'000, true},
+      {"no long naps in this backend", 0, '-', 60'000'000, true},
+      {"owed less than a least nap", stillNap, 'd', 40'000'000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StartReplayGraphics();
+    PollPace& pace = platform.pace;
+    pace.leastNapNs = leastNap;
+    pace.stillNapNs = row.stillNapNs;
+    pace.pollsPerClock = 3;
+    KeyPressed();  // what starting drew is presented
+    pace.napGeneration = VisualGeneration();
+    pace.pressedSinceNap = false;
+    if (row.since == 'd') {
+      SetColor(15);
+      Line(0, 0, 10, 0);
+    }
+    if (row.since == 'k') {
+      PushKeyCode('a');
+      ASSERT_TRUE(KeyPressed());
+      ASSERT_EQ(ReadKey(), 'a');
+    }
+    pace.clockNs = NowNs() + row.owedNs - idlePollNs;
+    pace.pollsOnReading = 0;
+    KeyPressed();
+    EXPECT_EQ(pace.pollsOnReading == pace.pollsPerClock, row.naps);
+  }
+}
+
+// Polls share a reading of the clock where the backend asks them to.
+TEST_F(CorePoll, PollsShareAReadingOfTheClockAsTheBackendAsks) {
+  PollPace& pace = platform.pace;
+  pace.pollsPerClock = 4;
+  pace.clockNs = NowNs();
+  KeyPressed();  // what starting drew is presented, on a fresh reading
+  int readings = 0;
+  for (int i = 0; i < 12; ++i) {
+    const int64_t last = pace.readingNs;
+    while (NowNs() == last) {
+    }
+    KeyPressed();
+    readings += pace.readingNs != last;
+  }
+  EXPECT_EQ(readings, 3);
 }
 
 // What is drawn between page flips is presented at a poll once it changed, but not twice

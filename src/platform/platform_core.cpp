@@ -4,6 +4,7 @@
 // sleeps.
 #include "platform/platform_core.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -78,7 +79,10 @@ void RestoreCrtMode() {
 
 // ---- Keyboard ----------------------------------------------------------------------------
 
-void PushKeyCode(int code) { platform.keys.push_back(static_cast<uint8_t>(code)); }
+void PushKeyCode(int code) {
+  platform.keys.push_back(static_cast<uint8_t>(code));
+  ++platform.pace.presses;
+}
 
 void PushExtendedKey(int scanCode) {
   PushKeyCode(0);
@@ -132,6 +136,7 @@ void MouseDriverRead(int& x, int& y, int& buttons) {
 
 // A press cancels a release still held back for the press before it: the button is down.
 void MouseButtonDown(int bit) {
+  ++platform.pace.presses;
   MouseState& m = platform.mouse;
   m.buttons |= bit;
   m.pressedUnread |= bit;
@@ -139,6 +144,7 @@ void MouseButtonDown(int bit) {
 }
 
 void MouseButtonUp(int bit) {
+  ++platform.pace.presses;
   MouseState& m = platform.mouse;
   if (m.pressedUnread & bit)
     m.releaseLater |= bit;
@@ -165,40 +171,75 @@ bool PollFoundNothing(PollKind kind, const MouseState& before) {
 
 // ---- Polls and their pace --------------------------------------------------------------
 
+// The clock for a poll: a fresh reading when asked for, after a nap, or when pollsPerClock
+// polls have shared the last one. An older reading is never later than the time, which is all
+// a poll that sleeps not at all needs of it.
+static int64_t PollClock(bool fresh) {
+  PollPace& p = platform.pace;
+  if (fresh || ++p.pollsOnReading >= p.pollsPerClock) {
+    p.readingNs = NowNs();
+    p.pollsOnReading = 0;
+  }
+  return p.readingNs;
+}
+
 // Idle polls are paid for in naps of at least the backend's least nap, so that waiting wakes
 // the process at most that often and not once per poll: a key or a click is then seen within
 // a nap, and the cursor's changes keep their pace.
-static void PaceIdlePoll(PollKind kind) {
+static void PaceIdlePoll(PollKind kind, int64_t now) {
   PollPace& p = platform.pace;
-  int64_t now = NowNs();
+  const bool still = p.stillNapNs > p.leastNapNs && !p.pressedSinceNap &&
+                     VisualGeneration() == p.napGeneration;
+  const int64_t owed = still ? p.stillNapNs : p.leastNapNs;
+  int64_t nap = 0;
   if (kind == PollKind::keyRead) {
     // A blocking read need not keep a pace, but a played session counts it.
-    BackendSleep(int64_t(p.leastNapNs / p.speed));
-    return;
+    nap = int64_t(owed / p.speed);
+  } else {
+    int64_t step = int64_t(idlePollNs / p.speed);
+    // An older reading owes a nap before the time itself does: a nap is measured afresh.
+    if (p.clockNs + step - now >= owed) now = PollClock(true);
+    // After work between polls (drawing, a present) the pace starts afresh instead of racing
+    // to catch up.
+    if (p.clockNs < now - 2 * p.leastNapNs) p.clockNs = now;
+    p.clockNs += step;
+    if (p.clockNs - now >= owed) nap = p.clockNs - now;
   }
-  // After work between polls (drawing, a present) the pace starts afresh instead of racing
-  // to catch up.
-  if (p.clockNs < now - 2 * p.leastNapNs) p.clockNs = now;
-  p.clockNs += int64_t(idlePollNs / p.speed);
-  BackendSleep(p.clockNs - now >= p.leastNapNs ? p.clockNs - now : 0);
+  BackendSleep(nap, now);
+  if (nap > 0) {
+    p.napGeneration = VisualGeneration();
+    p.pressedSinceNap = false;
+    p.pollsOnReading = p.pollsPerClock;  // the next poll reads the clock after the nap
+  }
 }
 
 void PollInput(PollKind kind) {
   BackendSessionPoll(kind);
   if (!platform.graphicsOn) return;
-  int64_t now = NowNs();
+  int64_t now = PollClock(PageChanged());  // a present is timed on a fresh reading
   MouseState before = platform.mouse;
   ReleaseSeenButtons();
   BackendPumpEvents();
   NoteButtonsRead(kind);
   PresentIfChanged(now);
+  PollPace& p = platform.pace;
+  // Input may end a nap early. A key or a button, even one this poll does not read, starts the
+  // pace afresh: the program's answer is a new wait, and is not slept through.
+  if (p.presses != p.pressesSeen) {
+    p.pressesSeen = p.presses;
+    p.pressedSinceNap = true;
+    p.clockNs = std::min(p.clockNs, now);
+  }
   if (!PollFoundNothing(kind, before)) {
-    platform.pace.idlePolls = 0;
-    BackendSleep(0);
+    p.idlePolls = 0;
+    // A move leaves no more owed than a least nap, so that the pace holds while the mouse
+    // moves.
+    p.clockNs = std::min(p.clockNs, now + p.leastNapNs);
+    BackendSleep(0, now);
     return;
   }
-  ++platform.pace.idlePolls;
-  PaceIdlePoll(kind);
+  ++p.idlePolls;
+  PaceIdlePoll(kind, now);
 }
 
 // ---- Presenting --------------------------------------------------------------------------

@@ -42,6 +42,19 @@ struct PollPace {
   int64_t clockNs = 0;                    // where the pace of idle polls has got to
   long idlePolls = 0;  // polls in a row that found nothing, since the user's last input
   double speed = 1;    // a played session's: its idle polls pass that many times as fast
+  // Where reading the clock is dear (a browser's costs more than the rest of a poll), up to
+  // this many polls share one reading; a nap is still decided on a fresh one.
+  int pollsPerClock = 1;
+  // Where a nap ends at the user's input: the nap owed while neither the user nor the screen
+  // has changed anything since the last one, which nobody would see pass; 0 keeps every nap
+  // at leastNapNs.
+  int64_t stillNapNs = 0;
+  uint64_t napGeneration = 0;  // the visual page's at the last nap
+  bool pressedSinceNap = false;  // a key or a button came since: the screen is not still
+  uint64_t presses = 0;        // keys and button changes that came in
+  uint64_t pressesSeen = 0;    // of those, the ones a poll has seen come
+  int pollsOnReading = 0;  // polls that have taken the last reading
+  int64_t readingNs = 0;   // the clock when polls last read it
 };
 
 struct PlatformCore {
@@ -106,8 +119,9 @@ void BandText(uint8_t* band, int rows, int64_t x, int64_t y, const std::string& 
 // Each executable links exactly one backend (the window, the replay, the web page), which
 // defines these; the core does the rest. A new backend writes this list and nothing else.
 
-// The graphics screen; false when none can be had. Sets platform.shown.refreshNs and
-// platform.pace.leastNapNs where its screen differs from the defaults.
+// The graphics screen; false when none can be had. Sets platform.shown.refreshNs,
+// platform.pace.leastNapNs and platform.pace.pollsPerClock where its own differ from the
+// defaults.
 bool BackendOpen(std::string& error);
 void BackendClose();
 // At the start of every poll, graphics on or off: the input that a session gives at this poll
@@ -120,7 +134,8 @@ void BackendPumpEvents();
 void BackendPresent();  // the visual page into the picture, now; PresentPage calls it
 // At the end of every poll while graphics is on: ns to sleep, giving the system its turn; 0
 // when the poll owes no nap, where a backend that must yield now and then may take its turn.
-void BackendSleep(int64_t ns);
+// now is the poll's clock, at most platform.pace.pollsPerClock polls old.
+void BackendSleep(int64_t ns, int64_t now);
 // After SetVisualPage: present (PresentPage), at most once a refresh, and return no earlier than
 // NextFrameSlot.
 void BackendPageShown();

@@ -179,10 +179,12 @@ function ChromiumPath() {
 }
 
 // Page-side helpers, put in before the page's own scripts: the canvas as colour numbers,
-// captured at the program's first idle sleep after the input the test gave it.
+// captured at the program's first idle sleep after the input the test gave it, once it has
+// polled a while or its screen has stood still since its last sleep (a nap of a second).
 function PageHelpers(paletteRgb) {
   const settleAfterIdlePolls = 40;
-  const state = { idle: 0, inputs: 0, naps: 0, want: null };
+  const stillNapMs = 1000;
+  const state = { idle: 0, inputs: 0, naps: 0, want: null, recent: [] };
   function NewWant(after) {
     const want = { after, done: false };
     want.promise = new Promise((resolve) => { want.resolve = resolve; });
@@ -208,6 +210,8 @@ function PageHelpers(paletteRgb) {
     Frames() { return window.Module.talvorinFrames || 0; },
     Inputs() { return state.inputs; },
     Naps() { return state.naps; },
+    // The last naps, each as [idle polls before it, input events by then, its milliseconds].
+    RecentNaps() { return state.recent; },
     // The screen-reader text, a line an element.
     Words() {
       const lines = Array.from(document.getElementById('screen-words').children, (e) => e.textContent);
@@ -217,12 +221,14 @@ function PageHelpers(paletteRgb) {
   Object.defineProperty(window, 'Module', {
     configurable: true,
     set(module) {
-      module.onTalvorinIdle = (idlePolls, inputEvents) => {
+      module.onTalvorinIdle = (idlePolls, inputEvents, napMs) => {
         ++state.naps;
+        state.recent = [...state.recent.slice(-19), [idlePolls, inputEvents, napMs]];
         state.idle = idlePolls;
         state.inputs = inputEvents;
         const want = state.want;
-        if (!want.done && inputEvents > want.after && idlePolls >= settleAfterIdlePolls) {
+        if (!want.done && inputEvents > want.after &&
+            (idlePolls >= settleAfterIdlePolls || napMs >= stillNapMs)) {
           want.done = true;
           want.resolve(Capture());
         }
@@ -593,18 +599,35 @@ async function CheckSimulatedPace(browser, baseUrl, label, results) {
   return given;
 }
 
-// A wait at the main menu naps until the user's input or the program's own next change: it
-// wakes a few times a second, not hundreds (as with naps of a few milliseconds).
+// A wait naps until the user's input or the program's own next change: at the main menu,
+// where nothing changes, about once a second; at the data screen once for each change of the
+// input cursor (about six a second); never hundreds a second, as with naps of a few
+// milliseconds. A key that ends a long nap is answered before the next one, which is short.
 async function CheckIdleWakes(browser, baseUrl, results) {
   const errors = [];
   const handle = await OpenProgram(browser, baseUrl, errors);
   const page = handle.page;
-  const before = await page.evaluate(() => window.talvorinTest.Naps());
-  await page.waitForTimeout(2000);
-  const naps = (await page.evaluate(() => window.talvorinTest.Naps())) - before;
-  console.log(`idle: ${naps} naps in 2 s at the main menu`);
-  results.push({ label: 'idle wakes at the main menu', ok: naps > 0 && naps <= 60 && errors.length === 0,
-                 why: `${naps} naps in 2 s ${errors.join('; ')}` });
+  const NapsIn2s = async () => {
+    const before = await page.evaluate(() => window.talvorinTest.Naps());
+    await page.waitForTimeout(2000);
+    return (await page.evaluate(() => window.talvorinTest.Naps())) - before;
+  };
+  const menu = await NapsIn2s();
+  console.log(`idle: ${menu} naps in 2 s at the main menu`);
+  results.push({ label: 'idle wakes at the main menu', ok: menu > 0 && menu <= 6 && errors.length === 0,
+                 why: `${menu} naps in 2 s ${errors.join('; ')}` });
+  const inputs = await page.evaluate(() => window.talvorinTest.Inputs());
+  await page.keyboard.press('S');
+  await page.waitForTimeout(500);
+  const after = (await page.evaluate(() => window.talvorinTest.RecentNaps())).filter((n) => n[1] > inputs);
+  results.push({ label: 'idle: a key ends a long nap', ok: after.length > 0 && after[0][2] <= 100,
+                 why: `the naps after the key: ${JSON.stringify(after)}` });
+  await page.keyboard.press('Enter');  // the options screen comes once first
+  await page.waitForTimeout(500);
+  const data = await NapsIn2s();
+  console.log(`idle: ${data} naps in 2 s at the data screen`);
+  results.push({ label: 'idle wakes at the data screen', ok: data > 0 && data <= 20 && errors.length === 0,
+                 why: `${data} naps in 2 s ${errors.join('; ')}` });
   await handle.close();
 }
 

@@ -84,8 +84,10 @@ for (const [what, url] of pages)
   for (const gzip of [false, true])
     loads.push([`${what}, ${gzip ? 'gzip' : 'plain'}`, await FirstScreen(gzip ? url.replace(base, `${base}gzip/`) : url, true)]);
 
-// The renderer's main thread busy, as a share of one core over 3 s, once `setup` has brought
-// the page where it is to be measured; and the program's naps a second meanwhile.
+// The renderer's main thread busy, as a share of one core over `seconds`, once `setup` has
+// brought the page where it is to be measured; and the program's naps a second meanwhile. A
+// waiting page's few frames a second make short windows noisy.
+const seconds = 10;
 async function CpuShare(url, setup) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   await page.addInitScript(() => {
@@ -106,9 +108,9 @@ async function CpuShare(url, setup) {
   const Task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const naps = await page.evaluate(() => window.talvorinNaps);
   const before = await Task();
-  await page.waitForTimeout(3000);
-  const share = (await Task() - before) / 3;
-  const napsPerSecond = (await page.evaluate(() => window.talvorinNaps) - naps) / 3;
+  await page.waitForTimeout(1000 * seconds);
+  const share = (await Task() - before) / seconds;
+  const napsPerSecond = (await page.evaluate(() => window.talvorinNaps) - naps) / seconds;
   await page.close();
   return { share, napsPerSecond };
 }
@@ -134,6 +136,8 @@ for (const [what, ms] of loads) console.log(`first screen at 10 Mbit/s, ${what}:
 const percent = (x) => `${(100 * x.share).toFixed(2)} %`;
 console.log(`renderer main thread busy: blank page ${percent(blank)}, a 60 fps page ${percent(animated)}`);
 console.log(`  at the main menu ${percent(menu)}, at the data screen ${percent(input)}, animating ${percent(run)}`);
+const above = (x) => `${(100 * (x.share - blank.share)).toFixed(2)} points`;
+console.log(`  above the blank page: at the main menu ${above(menu)}, at the data screen ${above(input)}`);
 console.log(`the program's naps a second: at the main menu ${menu.napsPerSecond.toFixed(0)}, at the data screen ${input.napsPerSecond.toFixed(0)}`);
 for (const f of ['index.html', 'talvorin.js', 'talvorin.wasm', 'talvorin-single.html'].filter((f) => fs.existsSync(path.join(folder, f))))
   console.log(`${f}: ${size(f)} bytes, ${gzipped(f)} gzipped`);

@@ -195,7 +195,7 @@ bool BackendOpen(std::string&) { return true; }
 void BackendClose() {}
 void BackendPumpEvents() {}  // the script is all its input
 void BackendPresent() {}
-void BackendSleep(int64_t) {}
+void BackendSleep(int64_t, int64_t) {}
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}

@@ -24,8 +24,13 @@ namespace {
 // The least nap of an idle poll. The user's input ends a nap at once, so a wait need not wake
 // to look for it: it wakes for the program's own changes (a cursor's blink) alone.
 constexpr int64_t idleSleepNs = 50'000'000;
-// The longest the program may run without giving the page a turn, whatever it does.
+// The longest the program may run without giving the page a turn, whatever it does (give or
+// take the polls that share a reading of the clock).
 constexpr int64_t longestBusyNs = 100'000'000;
+// A reading of the browser's clock costs more than the rest of an idle poll, and waiting
+// polls some 12,000 times a second: most of a wait's work was reading the clock.
+constexpr int pollsPerClock = 16;
+constexpr int64_t wordsUnaskedNs = 1'000'000'000;
 constexpr double toneGain = 8000.0 / 32768;  // the window's square wave, as a fraction of full scale
 constexpr double voicesGain = 12000.0 / 32768;  // the window's voices likewise
 
@@ -33,11 +38,14 @@ struct WebState {
   bool open = false;
   int64_t lastYieldNs = 0;
   bool leftAltDown = false;
+  bool cursorShown = true;  // as the page was last told; the program's is applied at a yield
   int hertz = 0;
   long inputEvents = 0;  // the page's status: key presses and button changes seen
   WindowRect area = {0, 0, 0, 0};  // the screen area in the page, in CSS pixels
   uint64_t wordsGeneration = 0;  // the visual page's words were read at this generation
   std::string words;             // as the page was last given them
+  long wordsInputEvents = -1;    // inputEvents when they were read
+  int64_t wordsNs = 0;           // and the clock
 };
 
 WebState webState;
@@ -46,6 +54,8 @@ WebState webState;
 constexpr std::array<uint32_t, 16> rgbaPalette = PaletteWords(0, 8, 16);
 
 uint32_t canvasPixels[screenWidth * screenHeight];
+// The visual page as last put into the canvas: a present puts only the rows that differ.
+uint8_t shownPixels[screenHeight][screenWidth];
 
 }  // namespace
 
@@ -55,9 +65,10 @@ EM_JS(int, WebOpenCanvas, (), {
   return Module.talvorinPage && document.getElementById('screen-canvas') ? 1 : 0;
 });
 
-EM_JS(void, WebPutPixels, (const uint32_t* pixels, int width, int height), {
-  var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  Module.talvorinPage.show(new ImageData(bytes, width, height));
+// Rows top to top + rows - 1 of the picture, from their place in pixels.
+EM_JS(void, WebPutPixels, (const uint32_t* pixels, int width, int top, int rows), {
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + top * width * 4, rows * width * 4);
+  Module.talvorinPage.show(new ImageData(bytes, width, rows), top);
 });
 
 EM_JS(void, WebAreaRect, (int* rect), {
@@ -182,7 +193,7 @@ _EM_JS(void, WebWaitForFrame, __asyncjs__WebWaitForFrame, (), "{"
 "}");
 
 // What the page (and a test driving it) can follow: frames shown and, at each idle sleep,
-// how many idle polls have passed since the last input event.
+// how many idle polls have passed since the last input event and how long it sleeps.
 EM_JS(void, WebReportFrame, (), {
   Module.talvorinFrames = (Module.talvorinFrames || 0) + 1;
   Module.talvorinPage.frame();
@@ -192,20 +203,26 @@ EM_JS(void, WebScreenWords, (const char* words), {
   Module.talvorinPage.words(UTF8ToString(words));
 });
 
-EM_JS(void, WebReportIdle, (double idlePolls, double inputEvents), {
-  if (Module.onTalvorinIdle) Module.onTalvorinIdle(idlePolls, inputEvents);
+EM_JS(void, WebReportIdle, (double idlePolls, double inputEvents, double ms), {
+  if (Module.onTalvorinIdle) Module.onTalvorinIdle(idlePolls, inputEvents, ms);
 });
 
 // ---- Presenting and yielding ---------------------------------------------------------------
 
 void BackendPresent() {
   int page = VisualPage();
+  bool whole = platform.shown.damaged;
+  int top = screenHeight, bottom = -1;
   for (int y = 0; y < screenHeight; ++y) {
     const uint8_t* row = PageRow(page, y);
+    if (!whole && std::memcmp(row, shownPixels[y], screenWidth) == 0) continue;
+    std::memcpy(shownPixels[y], row, screenWidth);
     uint32_t* out = canvasPixels + y * screenWidth;
     for (int x = 0; x < screenWidth; ++x) out[x] = rgbaPalette[row[x] & 15];
+    top = std::min(top, y);
+    bottom = y;
   }
-  WebPutPixels(canvasPixels, screenWidth, screenHeight);
+  if (bottom >= top) WebPutPixels(canvasPixels, screenWidth, top, bottom - top + 1);
 }
 
 // The nearest whole milliseconds, as the page's timers count.
@@ -213,15 +230,30 @@ static unsigned WholeMs(int64_t ns) {
   return ns > 0 ? static_cast<unsigned>((ns + 500'000) / 1'000'000) : 0;
 }
 
-// What the visual page says, for the page's screen-reader text, when it may have changed.
+// What the visual page says, for the page's screen-reader text, when it may have changed. A
+// change that no input brought (a cursor's blink, a run's frame) is read at most once in
+// wordsUnaskedNs: it seldom changes the words, and reading them costs more than drawing it.
 static void OfferScreenWords() {
   WebState& s = webState;
   if (VisualGeneration() == s.wordsGeneration) return;
+  const int64_t now = NowNs();
+  if (s.inputEvents == s.wordsInputEvents && now - s.wordsNs < wordsUnaskedNs) return;
   s.wordsGeneration = VisualGeneration();
+  s.wordsInputEvents = s.inputEvents;
+  s.wordsNs = now;
   std::string words = ScreenText();
   if (words == s.words) return;
   s.words = std::move(words);
   WebScreenWords(s.words.c_str());
+}
+
+// The mouse cursor as the program last left it: hidden and shown again around drawing, it
+// would otherwise restyle the page at every blink of an input cursor.
+static void ApplyCursor() {
+  WebState& s = webState;
+  if (s.cursorShown == platform.mouse.cursorShown) return;
+  s.cursorShown = platform.mouse.cursorShown;
+  WebShowCursor(s.cursorShown);
 }
 
 // Gives the page its turn: the events that came meanwhile are handled by the callbacks below.
@@ -229,7 +261,8 @@ static void Sleep(int64_t ns) {
   WebState& s = webState;
   if (PageChanged()) PresentPage();  // what the program waits with is on the screen
   OfferScreenWords();
-  WebReportIdle(double(platform.pace.idlePolls), double(s.inputEvents));
+  ApplyCursor();
+  WebReportIdle(double(platform.pace.idlePolls), double(s.inputEvents), double(WholeMs(ns)));
   if (ns > 0)
     WebNap(double(WholeMs(ns)));
   else
@@ -411,10 +444,12 @@ bool BackendOpen(std::string& error) {
   emscripten_set_mousedown_callback("#screen-area", nullptr, EM_TRUE, OnMouseDown);
   emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, OnMouseUp);
   UpdateLayout();
-  WebShowCursor(platform.mouse.cursorShown);
+  s.cursorShown = platform.mouse.cursorShown;
+  WebShowCursor(s.cursorShown);
   s.open = true;
   s.lastYieldNs = NowNs();
   platform.pace.leastNapNs = idleSleepNs;
+  platform.pace.pollsPerClock = pollsPerClock;
   return true;
 }
 
@@ -433,8 +468,8 @@ void BackendClose() {
 // steps come in web_session.cpp.
 void BackendPumpEvents() {}
 
-void BackendSleep(int64_t ns) {
-  if (ns > 0 || NowNs() - webState.lastYieldNs >= longestBusyNs) Sleep(ns);
+void BackendSleep(int64_t ns, int64_t now) {
+  if (ns > 0 || now - webState.lastYieldNs >= longestBusyNs) Sleep(ns);
 }
 
 void BackendPageShown() {
@@ -442,6 +477,7 @@ void BackendPageShown() {
   if (!s.open) return;
   PresentPage();
   WebReportFrame();
+  ApplyCursor();
   // Animation frames until the slot: on a fast display each frame is composed more than once;
   // on a slow one a frame already due starts at once, and the browser composes the latest.
   const int64_t slot = NextFrameSlot(NowNs());
@@ -451,9 +487,8 @@ void BackendPageShown() {
   }
 }
 
-void BackendCursor(bool shown) {
-  if (webState.open) WebShowCursor(shown);
-}
+// Applied when the page next has its turn (ApplyCursor).
+void BackendCursor(bool) {}
 
 void BackendTone(int hertz) {
   WebState& s = webState;
@@ -473,6 +508,7 @@ void BackendDelay(int milliseconds) {
     if (webState.open) {
       PresentIfChanged(now);
       OfferScreenWords();  // a message shown for the length of a beep
+      ApplyCursor();
     }
     // A turn of at most a refresh, so that drawing done just before the delay (a message
     // before its beep) is shown at once, not after it.

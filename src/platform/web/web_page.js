@@ -17,14 +17,22 @@
   var context = canvas.getContext('2d', {alpha: false});
   page.source = source;
 
-  function Draw() {
+  // Rows top to top + rows - 1, or the whole picture; the canvas is a whole multiple of the
+  // source, so a band of rows enlarges to exactly the pixels of the whole.
+  function Draw(top, rows) {
+    top = top || 0;
+    rows = rows || source.height;
+    var scale = canvas.height / source.height;
     context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    context.drawImage(source, 0, top, source.width, rows, 0, top * scale, canvas.width, rows * scale);
   }
 
-  page.show = function (image) {
-    sourceContext.putImageData(image, 0, 0);
-    Draw();
+  // A band of rows that changed, starting at row top.
+  page.show = function (image, top) {
+    sourceContext.putImageData(image, 0, top);
+    // At the picture's own size the rows go in as they are, without a scaled copy.
+    if (canvas.height === source.height) context.putImageData(image, 0, top);
+    else Draw(top, image.height);
   };
 
   // The picture's place in the screen area, in CSS pixels.

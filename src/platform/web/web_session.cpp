@@ -60,9 +60,14 @@ bool WebPlayScript(const std::string& text, std::string& error) {
 
 static int64_t lastPlayStepNs = 0;
 
+// A nap ends at the user's input, so while nothing on the screen changes a wait may nap this
+// long; but a played script's steps come at polls and end no nap.
+constexpr int64_t stillNapNs = 1'000'000'000;
+
 // A played script's keys and clicks at the window's pace; meanwhile the page has its turns, in
 // which the user's first key or click takes over (web_backend.cpp).
 void BackendSessionPoll(PollKind kind) {
+  platform.pace.stillNapNs = Playing() ? 0 : stillNapNs;
   if (!Playing()) return;
   if (PlayStepDue(kind)) {
     const int64_t due = lastPlayStepNs + playStepGapNs;

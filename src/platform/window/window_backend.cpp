@@ -843,7 +843,7 @@ void BackendPumpEvents() {
   FeedTone();
 }
 
-void BackendSleep(int64_t ns) {
+void BackendSleep(int64_t ns, int64_t) {
   if (ns > 0) SleepUntil(NowNs() + ns);
 }
 
