@@ -4,6 +4,8 @@
 // and how long Esc takes to stop the run, normally and with Chromium's CPU slowed four times.
 //
 //   node tools/measure_web_steps.mjs BUILD_WEB_DIR [BUILD_WEB_DIR ...]
+// EVERY sets what is typed for "Display every" (default 9999, the most the field's four
+// places take as a plain number; 9e99 is accepted as 32767).
 // Run from tests/web (for playwright-core) or with NODE_PATH naming its node_modules.
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
@@ -27,6 +29,7 @@ for (const folder of folders) {
   else console.log('(no web_steps_bench.js in this build)');
 }
 
+const every = process.env.EVERY || '9999';
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 function Serve(folder) {
   const server = http.createServer((request, response) => {
@@ -60,7 +63,7 @@ async function Measure(baseUrl, method, throttle) {
   await page.goto(baseUrl);
   await page.waitForFunction(() => window.Module && window.Module._TalvorinPublishState);
   await page.waitForTimeout(700);
-  await Press(page, ['Enter', `text ${method}`, 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'text 9999', 'Enter',
+  await Press(page, ['Enter', `text ${method}`, 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', `text ${every}`, 'Enter',
                      'text 50', 'Enter']);
   await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   await page.waitForTimeout(700);
@@ -99,7 +102,7 @@ for (const throttle of [1, 4]) {
     const cells = row.by.map((r, i) => `${path.basename(path.dirname(folders[i]))}/${path.basename(folders[i])} ` +
                                        `${r.frames.toFixed(1)} frames/s, Esc ${r.stoppedMs} ms`);
     const ratio = row.by.length > 1 ? `; last / first ${(row.by.at(-1).frames / row.by[0].frames).toFixed(2)}` : '';
-    console.log(`CPU /${throttle}, ${names[method]}, N 50, Display every 9999: ${cells.join(' | ')}${ratio}`);
+    console.log(`CPU /${throttle}, ${names[method]}, N 50, Display every ${every}: ${cells.join(' | ')}${ratio}`);
   }
 }
 await browser.close();

@@ -171,13 +171,16 @@ bool PollFoundNothing(PollKind kind, const MouseState& before) {
 
 // ---- Polls and their pace --------------------------------------------------------------
 
-// The clock for a poll: a fresh reading when asked for, after a nap, or when pollsPerClock
+// The clock for a poll: a fresh reading when asked for, after a nap, after drawing (a run's
+// frame: a backend that must yield while busy needs the time of each), or when pollsPerClock
 // polls have shared the last one. An older reading is never later than the time, which is all
 // a poll that sleeps not at all needs of it.
 static int64_t PollClock(bool fresh) {
   PollPace& p = platform.pace;
-  if (fresh || ++p.pollsOnReading >= p.pollsPerClock) {
+  if (fresh || ++p.pollsOnReading >= p.pollsPerClock ||
+      VisualGeneration() != p.readingGeneration) {
     p.readingNs = NowNs();
+    p.readingGeneration = VisualGeneration();
     p.pollsOnReading = 0;
   }
   return p.readingNs;

@@ -55,6 +55,7 @@ struct PollPace {
   uint64_t pressesSeen = 0;    // of those, the ones a poll has seen come
   int pollsOnReading = 0;  // polls that have taken the last reading
   int64_t readingNs = 0;   // the clock when polls last read it
+  uint64_t readingGeneration = 0;  // the visual page's then
 };
 
 struct PlatformCore {

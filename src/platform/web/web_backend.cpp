@@ -192,6 +192,16 @@ _EM_JS(void, WebWaitForFrame, __asyncjs__WebWaitForFrame, (), "{"
   "});"
 "}");
 
+// A turn for the page without waiting for a timer or a frame: the events that came are
+// handled, then the program goes on. A timer's turn would be held back 4 ms once chained.
+_EM_JS(void, WebYield, __asyncjs__WebYield, (), "{"
+  "return Asyncify.handleSleep(function(wakeUp) {"
+  "  var channel = new MessageChannel();"
+  "  channel.port1.onmessage = function() { callUserCallback(wakeUp); };"
+  "  channel.port2.postMessage(0);"
+  "});"
+"}");
+
 // What the page (and a test driving it) can follow: frames shown and, at each idle sleep,
 // how many idle polls have passed since the last input event and how long it sleeps.
 EM_JS(void, WebReportFrame, (), {
@@ -481,6 +491,12 @@ void BackendPageShown() {
   // Animation frames until the slot: on a fast display each frame is composed more than once;
   // on a slow one a frame already due starts at once, and the browser composes the latest.
   const int64_t slot = NextFrameSlot(NowNs());
+  if (NowNs() >= slot) {
+    // Behind (a machine too slow for the setting): no frame to wait for, but a key pressed
+    // meanwhile (Esc) is still seen at the next frame's poll.
+    WebYield();
+    s.lastYieldNs = NowNs();
+  }
   while (NowNs() < slot) {
     WebWaitForFrame();
     s.lastYieldNs = NowNs();
