@@ -132,6 +132,7 @@ TEST_F(Replay, MalformedLinesAreRefusedWithTheirNumber) {
       {"set N", "line 1: set needs a NAME and a VALUE"},
       {"set N 5\nkey a\nset m 1", "line 3: set belongs before the script's first step"},
       {"set N 1\x01", "line 1: set holds a character that is not printable at column 8"},
+      {"set N\xdf 20", "line 1: set holds a character that is not printable at column 6"},
       // The program takes the names; with no program behind the replay there is none.
       {"nomouse\nset N 5", "line 2: this program takes no set-ups"},
       // Offending text is quoted escaped, and cut.

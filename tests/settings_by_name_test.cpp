@@ -14,6 +14,8 @@
 #include "app/run_start.h"
 #include "app/string_model.h"
 #include "platform/replay/replay.h"
+#include "platform/script/replay_script.h"
+#include "platform/set_ups.h"
 #include "replay_run.h"
 #include "screen_script.h"
 #include "test_support.h"
@@ -232,4 +234,24 @@ TEST_F(SetByNameTest, QueuedSetUpsAreSetInOrderAndTheFirstRefusalIsKept) {
   EXPECT_EQ(BeepsSounded() - beeps, 2);
   EXPECT_EQ(model.N, 40);
   EXPECT_EQ(SetQueuedSetUps(), "") << "the queue is emptied";
+}
+
+// As the page plays a script from its address: a script refused for a later set line leaves
+// the program as it was, its earlier lines not set either.
+TEST_F(SetByNameTest, AScriptRefusedForOneSetLineHandsNoneOver) {
+  SetSetUpTaker(TakeSetUps);
+  const int16_t N = model.N;
+  ParsedScript script;
+  std::string error;
+  ASSERT_TRUE(ReadScriptText("set N 12\nset speed 3\n", script, error)) << error;
+  EXPECT_FALSE(HandScriptSetUps(script, error));
+  EXPECT_EQ(error, "line 2: no setting is named 'speed'");
+  EXPECT_EQ(SetQueuedSetUps(), "");
+  EXPECT_EQ(model.N, N);
+  // The same lines without the wrong one are all taken.
+  ASSERT_TRUE(ReadScriptText("set N 12\nset dt 0.05\n", script, error)) << error;
+  EXPECT_TRUE(HandScriptSetUps(script, error)) << error;
+  EXPECT_EQ(SetQueuedSetUps(), "");
+  EXPECT_EQ(model.N, 12);
+  SetSetUpTaker(nullptr);
 }

@@ -37,9 +37,11 @@ ninja -C build-fuzz -j "$JOBS" fuzz
 # Two at a time on two cores; each keeps what it finds in build-fuzz/findings/TARGET/.
 run_fuzzer() {
   local target=$1
+  local dictionary=()
+  [ -f "tests/fuzz/$target.dict" ] && dictionary=("-dict=tests/fuzz/$target.dict")
   mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target"
   if "build-fuzz/fuzz_$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
+       -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" "${dictionary[@]}" \
        "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" >"build-fuzz/$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -o 'number_of_executed_units: [0-9]*' "build-fuzz/$target.log") in ${FUZZ_SECONDS} s"
   else
@@ -49,7 +51,7 @@ run_fuzzer() {
   fi
 }
 pairs=$(( JOBS >= 2 ? 2 : 1 ))
-targets=(input_screen field_value replay_script drawing)
+targets=(input_screen field_value replay_script drawing set_ups)
 for ((i = 0; i < ${#targets[@]}; i += pairs)); do
   pids=()
   for ((j = i; j < i + pairs && j < ${#targets[@]}; ++j)); do

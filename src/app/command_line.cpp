@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "app/settings_by_name.h"
 
 std::string QuotedArgument(const std::string& text) {
   constexpr size_t longest = 60;
@@ -37,4 +40,24 @@ std::string OutputPathProblem(const std::string& path) {
   if (access(folder.c_str(), W_OK | X_OK) != 0)
     return "the folder " + folder.string() + " takes no new file (" + std::strerror(errno) + ")";
   return "";
+}
+
+bool ReadSetArgument(const std::string& argument, std::string& name, std::string& value,
+                     std::string& error) {
+  const size_t equals = argument.find('=');
+  if (equals == std::string::npos) {
+    error = "--set takes NAME=VALUE, not " + QuotedArgument(argument);
+    return false;
+  }
+  name = argument.substr(0, equals);
+  if (!IsSettingName(name)) {
+    error = "--set: no setting is named " + QuotedArgument(name);
+    return false;
+  }
+  if (std::any_of(argument.begin(), argument.end(), [](char c) { return c < 32 || c == 127; })) {
+    error = "--set " + name + ": a character that is not printable";
+    return false;
+  }
+  value = argument.substr(equals + 1);
+  return true;
 }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (argc > 3) return Usage("unexpected argument " + QuotedArgument(argv[3]));
   SetReplayStateSource(StateDumpJson);
   SetReplayWorkSource(IntegrationSteps);
-  SetSetUpTaker(TakeSetUp);
+  SetSetUpTaker(TakeSetUps);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
     std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";

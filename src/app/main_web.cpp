@@ -4,8 +4,6 @@
 #include <emscripten.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/main_loop.h"
 #include "app/settings_by_name.h"
@@ -33,38 +31,25 @@ EM_JS(void, WebTakeParameters, (char* buffer, int size), {
   Module.talvorinParameters = null;
 });
 
-static std::vector<std::pair<std::string, std::string>> AddressParameters() {
+static AddressSetUps AddressParameters() {
   std::string text(static_cast<size_t>(WebAddressParameters()), '\0');
   WebTakeParameters(text.data(), static_cast<int>(text.size()));
   text.pop_back();
-  std::vector<std::pair<std::string, std::string>> parameters;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    const size_t tab = line.find('\t');
-    parameters.emplace_back(line.substr(0, tab), line.substr(tab + 1));
-    start = end + 1;
-  }
-  return parameters;
+  return ReadAddressSetUps(text);
 }
 
 int main() {
   SetWebStateSource(StateDumpJson);
-  SetSetUpTaker(TakeSetUp);
-  const auto parameters = AddressParameters();
+  SetSetUpTaker(TakeSetUps);
+  const AddressSetUps address = AddressParameters();
   // The script's own set-ups first, so that the address has the last word, as the window's
   // command line has.
-  for (const auto& [name, value] : parameters) {
-    if (name != "script") continue;
+  for (const std::string& name : address.scripts) {
     std::string text, error;
-    if (!WebFetchPageFile(value, text, error) || !WebPlayScript(text, error))
-      QueueSetUpNotice("Cannot play " + value + ": " + error);
+    if (!WebFetchPageFile(name, text, error) || !WebPlayScript(text, error))
+      QueueSetUpNotice("Cannot play " + name + ": " + error);
   }
-  // A name that no screen has is said at start, as a refused value is.
-  for (const auto& [name, value] : parameters)
-    if (name != "script") QueueSetUp(name, value);
+  for (const auto& [name, value] : address.setUps) QueueSetUp(name, value);
   RunProgram();
   return 0;
 }

@@ -1,5 +1,4 @@
 // TALVORIN in a window: talvorin [OPTIONS]; --help lists them.
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -83,15 +82,9 @@ int main(int argc, char** argv) {
     } else if (option == "--play") {
       setup.playPath = value;
     } else if (option == "--set") {
-      const size_t equals = value.find('=');
-      if (equals == std::string::npos)
-        Usage("--set takes NAME=VALUE, not " + QuotedArgument(value));
-      const std::string name = value.substr(0, equals);
-      if (!IsSettingName(name)) Usage("--set: no setting is named " + QuotedArgument(name));
-      // No field takes one, and no recording could write it.
-      if (std::any_of(value.begin(), value.end(), [](char c) { return c < 32 || c == 127; }))
-        Usage("--set " + name + ": a character that is not printable");
-      setup.setUps.emplace_back(name, value.substr(equals + 1));
+      std::string name, setValue, error;
+      if (!ReadSetArgument(value, name, setValue, error)) Usage(error);
+      setup.setUps.emplace_back(name, setValue);
     } else {
       setup.dumpAtExitPath = value;
     }
@@ -112,7 +105,7 @@ int main(int argc, char** argv) {
   setup.historiesCsv = HistoriesCsv;
   setup.note = TopBand();
   std::string error;
-  SetSetUpTaker(TakeSetUp);
+  SetSetUpTaker(TakeSetUps);
   if (!SetWindowSetup(setup, error)) {
     std::fprintf(stderr, "talvorin: %s\n", error.c_str());
     return 2;

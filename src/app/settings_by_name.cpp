@@ -126,12 +126,26 @@ void QueueSetUp(const std::string& name, const std::string& value) {
   queuedSetUps.push_back({name, value, ""});
 }
 
+static std::string NotASettingName(const std::string& name) {
+  return "no setting is named '" + name + "'";
+}
+
 bool TakeSetUp(const std::string& name, const std::string& value, std::string& error) {
   if (!IsSettingName(name)) {
-    error = "no setting is named '" + name + "'";
+    error = NotASettingName(name);
     return false;
   }
   QueueSetUp(name, value);
+  return true;
+}
+
+bool TakeSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error) {
+  for (refused = 0; refused < setUps.size(); ++refused)
+    if (!IsSettingName(setUps[refused].name)) {
+      error = NotASettingName(setUps[refused].name);
+      return false;
+    }
+  for (const NamedSetUp& setUp : setUps) QueueSetUp(setUp.name, setUp.value);
   return true;
 }
 
@@ -150,4 +164,25 @@ std::string SetQueuedSetUps() {
     if (first.empty()) first = error;
   }
   return first;
+}
+
+// ---- The page's address ---------------------------------------------------------------------
+
+AddressSetUps ReadAddressSetUps(const std::string& lines) {
+  AddressSetUps address;
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(start, end - start);
+    const size_t tab = line.find('\t');
+    std::string name = line.substr(0, tab);
+    std::string value = tab == std::string::npos ? "" : line.substr(tab + 1);
+    if (name == "script")
+      address.scripts.push_back(std::move(value));
+    else
+      address.setUps.emplace_back(std::move(name), std::move(value));
+    start = end + 1;
+  }
+  return address;
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/set_ups.h"
 
 bool IsSettingName(const std::string& name);
 
@@ -19,12 +23,26 @@ bool SetByName(const std::string& name, const std::string& valueText, std::strin
 // Kept until the screens are built, then set in the order given.
 
 void QueueSetUp(const std::string& name, const std::string& value);
-// A session's taker of set-ups (a script's set lines): false, with why, for a name that no
-// screen has, which is not queued.
+// One set-up taken: false, with why, for a name that no screen has, which is not queued.
 bool TakeSetUp(const std::string& name, const std::string& value, std::string& error);
+// The taker of a script's set-ups: every name checked before any is queued, so that a script
+// refused for one hands nothing over.
+bool TakeSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error);
 // What kept a set-up from being given (a page's script that cannot be read): said at start as a
 // refusal is.
 void QueueSetUpNotice(const std::string& text);
 // Sets what was queued, in order, and empties the queue: the first refusal or notice, "" when
 // there was none.
 std::string SetQueuedSetUps();
+
+// ---- The page's address ---------------------------------------------------------------------
+
+// The address's parameters as the page hands them over, decoded by the browser: a line for
+// each, its name, a tab and its value (a line without a tab is a name with no value). The
+// scripts to play (script=NAME) apart, in order; every other parameter is a set-up, in order,
+// a name that no screen has included, so that it is said at start as a refused value is.
+struct AddressSetUps {
+  std::vector<std::string> scripts;
+  std::vector<std::pair<std::string, std::string>> setUps;
+};
+AddressSetUps ReadAddressSetUps(const std::string& lines);

@@ -4,10 +4,12 @@ static SetUpTaker setUpTaker = nullptr;
 
 void SetSetUpTaker(SetUpTaker taker) { setUpTaker = taker; }
 
-bool HandSetUp(const std::string& name, const std::string& value, std::string& error) {
+bool HandSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error) {
+  refused = 0;
+  if (setUps.empty()) return true;
   if (setUpTaker == nullptr) {
     error = "this program takes no set-ups";
     return false;
   }
-  return setUpTaker(name, value, error);
+  return setUpTaker(setUps, refused, error);
 }

@@ -3,10 +3,20 @@
 // nothing above it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-using SetUpTaker = bool (*)(const std::string& name, const std::string& value, std::string& error);
+struct NamedSetUp {
+  std::string name;
+  std::string value;
+};
+
+// All of a session's set-ups or none: a script refused for one of them hands the program
+// nothing. False, with why and the index of the one refused.
+using SetUpTaker = bool (*)(const std::vector<NamedSetUp>& setUps, size_t& refused,
+                            std::string& error);
 void SetSetUpTaker(SetUpTaker taker);
 
-// False, with why, when no taker is installed or the taker has no such name.
-bool HandSetUp(const std::string& name, const std::string& value, std::string& error);
+// False, with why, when no taker is installed (refused is then 0) or the taker refuses one.
+bool HandSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error);

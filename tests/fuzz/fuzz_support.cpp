@@ -1,5 +1,10 @@
 #include "fuzz_support.h"
 
+#include "app/data_screen.h"
+#include "app/extras_screen.h"
+#include "app/options_screen.h"
+#include "app/run_start.h"
+#include "app/string_model.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
@@ -31,4 +36,14 @@ std::string TakeText(FuzzBytes& bytes, size_t length) {
   bytes.data += length;
   bytes.size -= length;
   return text;
+}
+
+void StartFuzzScreens() {
+  StartUpValues();
+  DeriveSpacing();
+  StartingShape();
+  BuildDataScreen();
+  BuildOptionsScreen();
+  BuildExtrasScreen();
+  messageLine.text.clear();
 }

@@ -10,6 +10,9 @@
 
 // The toolkit as the program opens it, on the replay with no script.
 void StartFuzzToolkit();
+// The string's start-up values and the data, options and extras screens built from them, as
+// the program has them before it sets what it was handed: the same state for every input.
+void StartFuzzScreens();
 
 #define FUZZ_CHECK(condition)                                                         \
   do {                                                                                \

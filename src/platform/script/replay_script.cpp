@@ -293,11 +293,13 @@ static bool ParseDirective(const std::string& line, int lineNumber, bool first,
       what = "set belongs before the script's first step";
       return false;
     }
-    size_t start = line.find(words[1], line.find("set") + 3) + words[1].size();
+    const size_t nameStart = line.find(words[1], line.find("set") + 3);
+    size_t start = nameStart + words[1].size();
     while (IsBlank(line[start])) ++start;
     size_t end = line.size();
     while (IsBlank(line[end - 1])) --end;
-    for (size_t i = start; i < end; ++i) {
+    // The name too: what is refused quotes it.
+    for (size_t i = nameStart; i < end; ++i) {
       if (!IsPrintable(line[i])) {
         what = "set holds a character that is not printable at column " + std::to_string(i + 1);
         return false;
@@ -366,14 +368,14 @@ bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& 
 }
 
 bool HandScriptSetUps(const ParsedScript& script, std::string& error) {
-  for (const ScriptSetUp& setUp : script.setUps) {
-    std::string why;
-    if (!HandSetUp(setUp.name, setUp.value, why)) {
-      error = "line " + std::to_string(setUp.line) + ": " + why;
-      return false;
-    }
-  }
-  return true;
+  std::vector<NamedSetUp> setUps;
+  for (const ScriptSetUp& setUp : script.setUps) setUps.push_back({setUp.name, setUp.value});
+  size_t refused = 0;
+  std::string why;
+  if (HandSetUps(setUps, refused, why)) return true;
+  const int line = refused < script.setUps.size() ? script.setUps[refused].line : 0;
+  error = "line " + std::to_string(line) + ": " + why;
+  return false;
 }
 
 // The kernel's own files (/proc, /sys and the like) may never end, or wait for more (the

@@ -67,8 +67,8 @@ constexpr long long maxReplaySteps = 100000000;
 // N: what is wrong"); script is then left as it was.
 bool ReadScriptText(const std::string& text, ParsedScript& script, std::string& error);
 
-// The script's set-ups to the program (HandSetUp), in order; false with "line N: why" at the
-// first it does not take.
+// The script's set-ups to the program (HandSetUps), in order, all or none; false with "line N:
+// why" for the first it does not take.
 bool HandScriptSetUps(const ParsedScript& script, std::string& error);
 
 // A regular file, read to its end, or standard input (named "-", or by a path that is it)
