@@ -1,6 +1,7 @@
 // Whole files into a folder opened once: put in place only when whole, never through or over
 // what is not a writable regular file, nothing left behind, and a folder that a link swapped
 // in cannot redirect.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +50,66 @@ pid_t EndedProcess() {
   return pid;
 }
 
+// The file system calls that make a file lasting, in the order made while `syncs` records:
+// "data" and "folder" for fsync of a regular file and of a folder, "link" and "rename" for a
+// name given.
+struct SyncLog {
+  bool on = false;
+  std::vector<std::string> calls;
+};
+SyncLog syncs;
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
+
+// This test program's own fsync, renameat and linkat come before the C library's: they note
+// the call, then make it.
+extern "C" int fsync(int fd) {
+  if (syncs.on) {
+    struct stat status;
+    const bool folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    syncs.calls.push_back(folder ? "folder" : "data");
+  }
+  return Next<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (syncs.on) syncs.calls.push_back("rename");
+  return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder, to);
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  if (syncs.on) syncs.calls.push_back("link");
+  return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder,
+                                                                         to, flags);
+}
+
+// The data reaches the disk before the file gets its name, and the name after it: a power cut
+// leaves the old file or the whole new one.
+TEST(FileOutput, SyncsTheDataBeforeTheNameAndTheFolderAfter) {
+  const fs::path dir = FreshTestOutputDir();
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    OutputFolder folder;
+    ASSERT_TRUE(Opened(dir, folder));
+    folder.unnamedFiles = unnamed;
+    std::string why;
+    syncs = SyncLog{true, {}};
+    const bool written = Write(folder, "lasting.txt", "kept", why);
+    syncs.on = false;
+    ASSERT_TRUE(written) << why;
+    const std::vector<std::string> expected =
+        unnamed ? std::vector<std::string>{"data", "link", "rename", "folder"}
+                : std::vector<std::string>{"data", "rename", "folder"};
+    EXPECT_EQ(syncs.calls, expected);
+    EXPECT_EQ(ReadTextFile((dir / "lasting.txt").string()), "kept");
+    CloseOutputFolder(folder);
+  }
+}
 
 // Both ways of making the file: unnamed where the file system can, else under a temporary
 // name; either way the old file stays whole until the new one replaces it, and nothing else
