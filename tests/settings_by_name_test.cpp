@@ -10,8 +10,8 @@
 
 #include "app/data_screen.h"
 #include "app/extras_screen.h"
+#include "app/main_loop.h"
 #include "app/options_screen.h"
-#include "app/run_start.h"
 #include "app/string_model.h"
 #include "platform/replay/replay.h"
 #include "platform/script/replay_script.h"
@@ -44,12 +44,7 @@ class SetByNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartReplayToolkit();
-    StartUpValues();
-    DeriveSpacing();
-    StartingShape();
-    BuildDataScreen();
-    BuildOptionsScreen();
-    BuildExtrasScreen();
+    BuildStartState();
   }
   void TearDown() override { UnloadReplayScript(); }
 };

@@ -44,7 +44,7 @@ static void BuildMenu(Menu& menu, std::initializer_list<const char*> texts) {
   for (const char* text : texts) menu.items[++menu.count] = text;
 }
 
-void StartUp() {
+void BuildStartState() {
   // A run chosen before the data screen was ever accepted shows the standing wave the data
   // screen first offers, not a string collapsed onto x = 0.
   StartUpValues();
@@ -59,6 +59,10 @@ void StartUp() {
   BuildDataScreen();
   BuildOptionsScreen();
   BuildExtrasScreen();
+}
+
+void StartUp() {
+  BuildStartState();
   // Set-ups handed over before the start go through the screens just built.
   const std::string refusal = SetQueuedSetUps();
   ShowIntro(refusal);

@@ -1,10 +1,6 @@
 #include "fuzz_support.h"
 
-#include "app/data_screen.h"
-#include "app/extras_screen.h"
-#include "app/options_screen.h"
-#include "app/run_start.h"
-#include "app/string_model.h"
+#include "app/main_loop.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/viewports.h"
 #include "platform/platform.h"
@@ -39,11 +35,6 @@ std::string TakeText(FuzzBytes& bytes, size_t length) {
 }
 
 void StartFuzzScreens() {
-  StartUpValues();
-  DeriveSpacing();
-  StartingShape();
-  BuildDataScreen();
-  BuildOptionsScreen();
-  BuildExtrasScreen();
+  BuildStartState();
   messageLine.text.clear();
 }

@@ -22,7 +22,9 @@ namespace {
 constexpr auto giveUp = std::chrono::seconds(120);
 
 // Starts a command with these extra environment entries, standard input from /dev/null and
-// its output into the files given; keepFd is the only other descriptor it inherits.
+// its output into the files given, in their folder, so that what it writes of its own accord
+// (a compositor's screenshot) lands there too; keepFd is the only other descriptor it
+// inherits.
 void Spawn(Process& p, const std::vector<std::string>& command,
            const std::vector<std::string>& env, int keepFd = -1) {
   p = Process{0, p.outFile, p.errFile};
@@ -35,6 +37,7 @@ void Spawn(Process& p, const std::vector<std::string>& command,
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
+  if (chdir(p.outFile.parent_path().c_str()) != 0) _exit(126);
   // Descriptors of the test (ctest's log among them) are none of the command's business.
   if (keepFd > 3) close_range(3, keepFd - 1, 0);
   close_range(keepFd >= 3 ? keepFd + 1 : 3, ~0u, 0);
