@@ -15,6 +15,9 @@
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define WIDE_STEPS 1
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #elif defined(__wasm_simd128__)
 #define WIDE_STEPS 1
 #include <wasm_simd128.h>
@@ -119,6 +122,10 @@ namespace wide = baseline;  // never chosen: wideSteps stays false
 bool WideStepsAvailable() {
 #if WIDE_STEPS && defined(__wasm_simd128__)
   return true;  // a browser without SIMD128 refuses the whole module
+#elif WIDE_STEPS && __has_include(<sys/platform/x86.h>)
+  // The C library has asked the processor already; asking again costs a start of the replay
+  // a twentieth, since each question leaves a virtual machine.
+  return CPU_FEATURE_ACTIVE(AVX2);
 #elif WIDE_STEPS
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");

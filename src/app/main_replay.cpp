@@ -1,6 +1,6 @@
 // The replay: TALVORIN without a window, driven by a script. talvorin-replay SCRIPT [OUTDIR];
 // --help says more.
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
@@ -33,17 +33,18 @@ static const char help[] =
 
 // A wrong command line: what was wrong, then the usage.
 static int Usage(const std::string& wrong) {
-  std::cerr << "talvorin-replay: " << wrong << "\n" << usage;
+  std::fprintf(stderr, "talvorin-replay: %s\n%s", wrong.c_str(), usage);
   return 2;
 }
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << usage << help;
+    std::fputs(usage, stdout);
+    std::fputs(help, stdout);
     return 0;
   }
   if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::cout << VersionText("talvorin-replay");
+    std::fputs(VersionText("talvorin-replay").c_str(), stdout);
     return 0;
   }
   // A script whose name starts with "--" is given as ./--name.
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   SetSetUpTaker(TakeSetUps);
   std::string error;
   if (!LoadReplayScript(argv[1], argc == 3 ? argv[2] : ".", error)) {
-    std::cerr << MessageExcerpt(argv[1], 4096) << ": " << error << "\n";
+    std::fprintf(stderr, "%s: %s\n", MessageExcerpt(argv[1], 4096).c_str(), error.c_str());
     return 2;
   }
   RunProgram();

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 PlatformCore platform;
 
@@ -294,7 +294,13 @@ void Delay(int milliseconds) {
 
 // ---- Text screen, date, environment, memory ----------------------------------------------
 
-void TextScreenWriteLine(const std::string& text) { std::cout << text << std::endl; }
+// Through stdio, not iostreams: a program that links no iostream skips their start-up, which
+// was a sixth of the replay's start.
+void TextScreenWriteLine(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
 
 // A terminal's colours are its user's; the text screen's colour settings are kept out of it.
 void TextScreenColors(int, int) {}

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -116,9 +115,9 @@ void UnloadReplayScript() { StartAfresh(ReplayState{}, true); }
 // ---- Playing it back ---------------------------------------------------------------------
 
 [[noreturn]] static void StopReplay(int exitCode, const std::string& message) {
-  std::cout.flush();
   std::fflush(stdout);
-  std::cerr << message << std::endl;
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
   std::exit(exitCode);
 }
 
