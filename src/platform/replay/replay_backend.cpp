@@ -116,8 +116,8 @@ void UnloadReplayScript() { StartAfresh(ReplayState{}, true); }
 
 [[noreturn]] static void StopReplay(int exitCode, const std::string& message) {
   std::fflush(stdout);
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
+  const std::string line = message + "\n";  // one write: stderr is unbuffered
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::exit(exitCode);
 }
 
