@@ -360,6 +360,15 @@ TEST_F(IntegratorsTest, EulerKeepsTheEnergyBoundedWhereHalfStepGainsIt) {
   }
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// The wide form is chosen from the C library's reading of the processor; the compiler's own
+// reading must agree, or a processor without AVX2 would be given its instructions.
+TEST(WideSteps, ChosenExactlyWhereTheProcessorHasAvx2) {
+  __builtin_cpu_init();
+  EXPECT_EQ(WideStepsAvailable(), __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
 // Long runs against the former steps (Euler and the half step, which had them) and against
 // the plain loops of the same arithmetic, bit for bit after every step: every N where the
 // blocks of two or four masses end differently, linear and nonlinear springs, a gentle and a
