@@ -156,20 +156,35 @@ static int64_t integrationSteps = 0;
 
 int64_t IntegrationSteps() { return integrationSteps; }
 
+// Steps between two looks for an Esc that came while a frame computes: a few hundred
+// microseconds' work at the least, so that looking costs nothing that shows.
+constexpr int stepsBetweenLooks = 1024;
+
 bool RunFrame(bool flip) {
   // Drawn, a state that is no longer finite would show the masses collapsed in a corner and
   // the energy gone; the run stops at the last finite one instead.
   const StringModel finite = model;
-  for (int i = 0; i < model.displayEvery; ++i) {
+  int steps = 0;
+  bool stopped = false;
+  while (steps < model.displayEvery && !stopped) {
     model.time += model.dt;  // the clock advances before the step
     Step();
+    ++steps;
+    // An animation's frame (a flipped one) too long for the machine gives the page its turns
+    // and stops at an Esc that came in one; the run ends at the poll after it. One step takes
+    // none: a key that came during it would be read after it and run the string on.
+    if (flip && steps % stepsBetweenLooks == 0 && steps < model.displayEvery)
+      stopped = EscapeDuringWork();
   }
-  integrationSteps += model.displayEvery;
+  integrationSteps += steps;
   if (!StateIsFinite()) {
     model = finite;
     model.overflowed = true;
     return false;
   }
+  // A frame cut short is not drawn: the run's last state is, as the run stops. Its time is
+  // not a sample's either, so the time graphs keep theirs.
+  if (stopped) return true;
   RecordSample();
   DrawRunPicture();
   SelectViewport(cartoonViewport);

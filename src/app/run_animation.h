@@ -12,7 +12,9 @@ extern const char* const overflowMessage;
 
 // One frame of a run: displayEvery steps, a sample, the cartoon and the upper panel, and with
 // flip the page switch. False, with the model back at its state before the frame and marked
-// overflowed, when the steps leave the string's state not finite; nothing is drawn then.
+// overflowed, when the steps leave the string's state not finite; nothing is drawn then. A
+// flipped frame gives the page turns while it computes long, and stops short, undrawn and
+// unsampled, where an Esc came in one (EscapeDuringWork).
 bool RunFrame(bool flip);
 // Integration steps taken by all frames so far: the work a replay's budget counts.
 int64_t IntegrationSteps();

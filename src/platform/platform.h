@@ -108,6 +108,11 @@ int PagePixel(int page, int x, int y);
 
 bool KeyPressed();  // a poll: is a code waiting?
 int ReadKey();      // waits for a code and takes it (0 to 255)
+// Called now and then while a run's frame computes: a page that has been busy for long gets
+// its turn, and true says that Esc came in during it, so that the run can stop without
+// finishing the frame. The key stays in the buffer. Not a poll; a backend that takes its input
+// only at polls (the window, the replay) gives no turn and says false.
+bool EscapeDuringWork();
 
 // ---- Mouse driver --------------------------------------------------------------------------
 

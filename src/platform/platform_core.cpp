@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/pc_keys.h"
+
 PlatformCore platform;
 
 // Wall time that one input poll finding nothing takes on average. A polling round is a key
@@ -87,6 +89,19 @@ void PushKeyCode(int code) {
 void PushExtendedKey(int scanCode) {
   PushKeyCode(0);
   PushKeyCode(scanCode);
+}
+
+bool EscapeDuringWork() {
+  const size_t before = platform.keys.size();
+  if (!BackendWorkTurn(NowNs())) return false;
+  // The codes that came in the turn, an extended key's scan code not taken for a character.
+  for (size_t i = before; i < platform.keys.size(); ++i) {
+    if (platform.keys[i] == 0)
+      ++i;
+    else if (platform.keys[i] == keyEsc)
+      return true;
+  }
+  return false;
 }
 
 bool KeyPressed() {

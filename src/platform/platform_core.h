@@ -137,6 +137,9 @@ void BackendPresent();  // the visual page into the picture, now; PresentPage ca
 // when the poll owes no nap, where a backend that must yield now and then may take its turn.
 // now is the poll's clock, at most platform.pace.pollsPerClock polls old.
 void BackendSleep(int64_t ns, int64_t now);
+// While a run's frame computes (EscapeDuringWork): true when the backend gave the system a turn,
+// in which its events came into the keyboard buffer; now is a fresh reading of the clock.
+bool BackendWorkTurn(int64_t now);
 // After SetVisualPage: present (PresentPage), at most once a refresh, and return no earlier than
 // NextFrameSlot.
 void BackendPageShown();

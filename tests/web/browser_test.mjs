@@ -942,6 +942,78 @@ async function CheckSteps(browser, baseUrl, results) {
   }
 }
 
+// ---- Esc within a frame that computes long: the run stops there ------------------------------
+// Runge-Kutta at N 50 and "Display every" 32767 (typed as 9e99), with the CPU slowed four
+// times: a frame computes for longer than the page's turns are apart. An Esc put into a turn
+// taken inside a frame stops the run there, the frame neither drawn nor sampled: its steps are
+// whole frames and then a multiple of the steps between looks, and its state is the replay's
+// after as many steps, one a frame.
+
+const stepsBetweenLooks = 1024;
+
+async function CheckEscapeWithinFrame(browser, baseUrl, results) {
+  const label = 'Esc within a long frame';
+  const errors = [];
+  const handle = await OpenProgram(browser, baseUrl, errors);
+  const page = handle.page;
+  const tab = 'key Tab';
+  const setUp = (every) => ['key Enter', 'text 4', tab, tab, tab, tab, tab, `text ${every}`, 'key Enter', 'text 50'];
+  for (const step of [...setUp('9e99'), 'key Enter']) await PerformInBrowser(handle, step);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.talvorinTest.Arm(1));
+  // An evaluation runs only while the program gives the page a turn: between frames or inside one.
+  let tries = 0;
+  let pressed = false;
+  for (; tries < 400 && !pressed; ++tries) {
+    pressed = await page.evaluate(() => {
+      if (!window.Module.talvorinWorkTurn) return false;
+      window.Module.talvorinPage.press('Escape', 'Escape');
+      return true;
+    });
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  if (!pressed) {
+    results.push({ label, ok: false, why: `no turn inside a frame in ${tries} tries ${errors.join('; ')}` });
+    await handle.close();
+    return;
+  }
+  const settled = await page.evaluate((ms) => Promise.race([window.talvorinTest.Settled(),
+    new Promise((resolve) => setTimeout(() => resolve(null), ms))]), settleTimeoutMs);
+  const state = await page.evaluate(() => {
+    window.Module._TalvorinPublishState();
+    return JSON.parse(window.Module.talvorinState);
+  });
+  await handle.close();
+  if (settled === null) {
+    results.push({ label, ok: false, why: `the run went on after the Esc: "${state.message}" ${errors.join('; ')}` });
+    return;
+  }
+  const steps = Math.round(state.time / state.dt);
+  const frames = Math.floor(steps / state.displayEvery);
+  const cut = steps % state.displayEvery;
+  const differing = [];
+  if (state.displayEvery !== 32767 || state.method !== 4 || state.N !== 50)
+    differing.push(`the page ran method ${state.method} at N ${state.N}, every ${state.displayEvery}`);
+  if (cut === 0 || cut % stepsBetweenLooks !== 0)
+    differing.push(`${steps} steps: ${frames} frames and ${cut} more, not a multiple of ${stepsBetweenLooks}`);
+  if (state.sampleCount !== frames + 1) differing.push(`${state.sampleCount} samples after ${frames} frames`);
+  if (state.message !== '') differing.push(`the message line says "${state.message}"`);
+
+  const folder = path.join(options.out, 'escape_within_frame');
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  const script = path.join(folder, 'session.replay');
+  fs.writeFileSync(script, ReplayScript({ steps: [...setUp('1   '), 'key Enter'] }) + `idle ${steps - 1}\n` +
+                   ReplayScript({ steps: ['key Esc'] }) + 'dump state.json\n');
+  execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
+  const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+  differing.push(...StateDifferences(state, replay, ['N', 'time']));
+  results.push({ label, ok: differing.length === 0 && errors.length === 0,
+                 why: `${steps} steps; ${differing.slice(0, 5).join('; ')} ${errors.join('; ')}` });
+}
+
 // ---- Set-ups in the address: the state that the same values typed into the screens give ------
 // The replay types each value over its field and accepts both screens, runs, and leaves the
 // options screen with Esc, which puts the string into its starting shape again; the page takes
@@ -1111,6 +1183,7 @@ async function Main() {
     await CheckCannotStart(browser, baseUrl, results);
     await CheckStartingStates(browser, baseUrl, results);
     await CheckSteps(browser, baseUrl, results);
+    await CheckEscapeWithinFrame(browser, baseUrl, results);
     await CheckSetUpLinks(browser, baseUrl, results);
     await CheckScriptTakeOver(browser, baseUrl, results);
   } finally {

@@ -195,6 +195,7 @@ void BackendClose() {}
 void BackendPumpEvents() {}  // the script is all its input
 void BackendPresent() {}
 void BackendSleep(int64_t, int64_t) {}
+bool BackendWorkTurn(int64_t) { return false; }  // the script's keys come at polls only
 void BackendPageShown() {}
 void BackendCursor(bool) {}
 void BackendTone(int) {}

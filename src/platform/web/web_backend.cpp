@@ -27,6 +27,9 @@ constexpr int64_t idleSleepNs = 50'000'000;
 // The longest the program may run without giving the page a turn, whatever it does (give or
 // take the polls that share a reading of the clock).
 constexpr int64_t longestBusyNs = 100'000'000;
+// Within a frame that computes long, the page has its turn this often, so that Esc stops the
+// run well within a tenth of a second and the browser stays with the user.
+constexpr int64_t workTurnNs = 40'000'000;
 // A reading of the browser's clock costs more than the rest of an idle poll, and waiting
 // polls some 12,000 times a second: most of a wait's work was reading the clock.
 constexpr int pollsPerClock = 16;
@@ -198,6 +201,21 @@ _EM_JS(void, WebYield, __asyncjs__WebYield, (), "{"
   "return Asyncify.handleSleep(function(wakeUp) {"
   "  var channel = new MessageChannel();"
   "  channel.port1.onmessage = function() { callUserCallback(wakeUp); };"
+  "  channel.port2.postMessage(0);"
+  "});"
+"}");
+
+// The same turn, taken inside a run's frame; the page's talvorinWorkTurn says so while it
+// lasts, for a test that must put a key into just such a turn.
+_EM_JS(void, WebWorkTurn, __asyncjs__WebWorkTurn, (), "{"
+  "return Asyncify.handleSleep(function(wakeUp) {"
+  "  var channel = new MessageChannel();"
+  "  channel.port1.onmessage = function() {"
+  "    Module.talvorinWorkTurn = false;"
+  "    callUserCallback(wakeUp);"
+  "  };"
+  "  Module.talvorinWorkTurn = true;"
+  "  Module.talvorinWorkTurns = (Module.talvorinWorkTurns || 0) + 1;"
   "  channel.port2.postMessage(0);"
   "});"
 "}");
@@ -480,6 +498,14 @@ void BackendPumpEvents() {}
 
 void BackendSleep(int64_t ns, int64_t now) {
   if (ns > 0 || now - webState.lastYieldNs >= longestBusyNs) Sleep(ns);
+}
+
+bool BackendWorkTurn(int64_t now) {
+  WebState& s = webState;
+  if (!s.open || now - s.lastYieldNs < workTurnNs) return false;
+  WebWorkTurn();
+  s.lastYieldNs = NowNs();
+  return true;
 }
 
 void BackendPageShown() {

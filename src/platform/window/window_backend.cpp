@@ -847,6 +847,9 @@ void BackendSleep(int64_t ns, int64_t) {
   if (ns > 0) SleepUntil(NowNs() + ns);
 }
 
+// A native frame is short at every setting, and the window's events are the polls' to take.
+bool BackendWorkTurn(int64_t) { return false; }
+
 // The refreshes that work of this length needs.
 static int RefreshesFor(int64_t needNs, int64_t refreshNs) {
   return int(std::max<int64_t>(1, (needNs + refreshNs - 1) / refreshNs));
