@@ -72,8 +72,10 @@ async function Measure(baseUrl, method, throttle) {
     setTimeout(() => resolve(((window.Module.talvorinFrames || 0) - before) / 3), 3000);
   }));
   // The run has stopped when its message has gone: polled between the program's own polls.
+  // The key goes down only: the program takes it then, and its release would wait for a turn
+  // of its own before the polls below could start.
   const sent = Date.now();
-  await page.keyboard.press('Escape');
+  await page.keyboard.down('Escape');
   let stoppedMs = -1;
   for (let i = 0; i < 400; ++i) {
     const message = await page.evaluate(() => {
@@ -83,6 +85,7 @@ async function Measure(baseUrl, method, throttle) {
     if (!message.includes('ESC')) { stoppedMs = Date.now() - sent; break; }
     await page.waitForTimeout(2);
   }
+  await page.keyboard.up('Escape');
   await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await page.close();
   return { frames, stoppedMs };
