@@ -28,8 +28,8 @@ constexpr int64_t idleSleepNs = 50'000'000;
 // take the polls that share a reading of the clock).
 constexpr int64_t longestBusyNs = 100'000'000;
 // Within a frame that computes long, the page has its turn this often, so that Esc stops the
-// run well within a tenth of a second and the browser stays with the user; a turn costs a
-// fraction of a millisecond.
+// run well within a tenth of a second and the browser stays with the user; a turn costs
+// about a millisecond, a few with the CPU slowed.
 constexpr int64_t workTurnNs = 25'000'000;
 // A reading of the browser's clock costs more than the rest of an idle poll, and waiting
 // polls some 12,000 times a second: most of a wait's work was reading the clock.
