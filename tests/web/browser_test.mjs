@@ -1005,7 +1005,10 @@ async function CheckEscapeWithinFrame(browser, baseUrl, results) {
   fs.rmSync(folder, { recursive: true, force: true });
   fs.mkdirSync(folder, { recursive: true });
   const script = path.join(folder, 'session.replay');
-  fs.writeFileSync(script, ReplayScript({ steps: [...setUp('1   '), 'key Enter'] }) + `idle ${steps - 1}\n` +
+  // An idle line takes at most 100,000 polls.
+  let idles = '';
+  for (let left = steps - 1; left > 0; left -= 100000) idles += `idle ${Math.min(left, 100000)}\n`;
+  fs.writeFileSync(script, ReplayScript({ steps: [...setUp('1   '), 'key Enter'] }) + idles +
                    ReplayScript({ steps: ['key Esc'] }) + 'dump state.json\n');
   execFileSync(options.replay, [script, folder], { stdio: 'pipe' });
   const replay = JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
