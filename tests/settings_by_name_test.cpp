@@ -218,9 +218,10 @@ TEST_F(SetByNameTest, AnAcceptedValueStandsInItsFieldAndTheStringStartsAfresh) {
 // said, and a name no screen has is not queued by a session's taker.
 TEST_F(SetByNameTest, QueuedSetUpsAreSetInOrderAndTheFirstRefusalIsKept) {
   std::string error;
-  EXPECT_FALSE(TakeSetUp("colour", "red", error));
+  size_t refused = 0;
+  EXPECT_FALSE(TakeSetUps({{"colour", "red"}}, refused, error));
   EXPECT_EQ(error, "no setting is named 'colour'");
-  EXPECT_TRUE(TakeSetUp("N", "30", error));
+  EXPECT_TRUE(TakeSetUps({{"N", "30"}}, refused, error));
   QueueSetUp("N", "0");
   QueueSetUp("N", "40");
   QueueSetUpNotice("Cannot play demo.replay: the server answers 404");

@@ -126,23 +126,10 @@ void QueueSetUp(const std::string& name, const std::string& value) {
   queuedSetUps.push_back({name, value, ""});
 }
 
-static std::string NotASettingName(const std::string& name) {
-  return "no setting is named '" + name + "'";
-}
-
-bool TakeSetUp(const std::string& name, const std::string& value, std::string& error) {
-  if (!IsSettingName(name)) {
-    error = NotASettingName(name);
-    return false;
-  }
-  QueueSetUp(name, value);
-  return true;
-}
-
 bool TakeSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error) {
   for (refused = 0; refused < setUps.size(); ++refused)
     if (!IsSettingName(setUps[refused].name)) {
-      error = NotASettingName(setUps[refused].name);
+      error = "no setting is named '" + setUps[refused].name + "'";
       return false;
     }
   for (const NamedSetUp& setUp : setUps) QueueSetUp(setUp.name, setUp.value);

@@ -23,10 +23,8 @@ bool SetByName(const std::string& name, const std::string& valueText, std::strin
 // Kept until the screens are built, then set in the order given.
 
 void QueueSetUp(const std::string& name, const std::string& value);
-// One set-up taken: false, with why, for a name that no screen has, which is not queued.
-bool TakeSetUp(const std::string& name, const std::string& value, std::string& error);
 // The taker of a script's set-ups: every name checked before any is queued, so that a script
-// refused for one hands nothing over.
+// refused for one hands nothing over; false, with why, for a name that no screen has.
 bool TakeSetUps(const std::vector<NamedSetUp>& setUps, size_t& refused, std::string& error);
 // What kept a set-up from being given (a page's script that cannot be read): said at start as a
 // refusal is.

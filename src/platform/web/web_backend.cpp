@@ -197,29 +197,28 @@ _EM_JS(void, WebWaitForFrame, __asyncjs__WebWaitForFrame, (), "{"
 "}");
 
 // A turn for the page without waiting for a timer or a frame: the events that came are
-// handled, then the program goes on. A timer's turn would be held back 4 ms once chained.
-_EM_JS(void, WebYield, __asyncjs__WebYield, (), "{"
-  "return Asyncify.handleSleep(function(wakeUp) {"
-  "  var channel = new MessageChannel();"
-  "  channel.port1.onmessage = function() { callUserCallback(wakeUp); };"
-  "  channel.port2.postMessage(0);"
-  "});"
-"}");
-
-// The same turn, taken inside a run's frame; the page's talvorinWorkTurn says so while it
-// lasts, for a test that must put a key into just such a turn.
-_EM_JS(void, WebWorkTurn, __asyncjs__WebWorkTurn, (), "{"
+// handled, then the program goes on. A timer's turn would be held back 4 ms once chained. One
+// taken inside a run's frame (work) is said by the page's talvorinWorkTurn while it lasts, for
+// a test that must put a key into just such a turn.
+_EM_JS(void, WebYield, __asyncjs__WebYield, (int work), "{"
   "return Asyncify.handleSleep(function(wakeUp) {"
   "  var channel = new MessageChannel();"
   "  channel.port1.onmessage = function() {"
   "    Module.talvorinWorkTurn = false;"
   "    callUserCallback(wakeUp);"
   "  };"
-  "  Module.talvorinWorkTurn = true;"
-  "  Module.talvorinWorkTurns = (Module.talvorinWorkTurns || 0) + 1;"
+  "  if (work) {"
+  "    Module.talvorinWorkTurn = true;"
+  "    Module.talvorinWorkTurns = (Module.talvorinWorkTurns || 0) + 1;"
+  "  }"
   "  channel.port2.postMessage(0);"
   "});"
 "}");
+
+static void Yield(bool work) {
+  WebYield(work ? 1 : 0);
+  webState.lastYieldNs = NowNs();
+}
 
 // What the page (and a test driving it) can follow: frames shown and, at each idle sleep,
 // how many idle polls have passed since the last input event and how long it sleeps.
@@ -504,8 +503,7 @@ void BackendSleep(int64_t ns, int64_t now) {
 bool BackendWorkTurn(int64_t now) {
   WebState& s = webState;
   if (!s.open || now - s.lastYieldNs < workTurnNs) return false;
-  WebWorkTurn();
-  s.lastYieldNs = NowNs();
+  Yield(true);
   return true;
 }
 
@@ -521,8 +519,7 @@ void BackendPageShown() {
   if (NowNs() >= slot) {
     // Behind (a machine too slow for the setting): no frame to wait for, but a key pressed
     // meanwhile (Esc) is still seen at the next frame's poll.
-    WebYield();
-    s.lastYieldNs = NowNs();
+    Yield(false);
   }
   while (NowNs() < slot) {
     WebWaitForFrame();
