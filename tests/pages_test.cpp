@@ -940,3 +940,91 @@ TEST_F(Pages, TestCard) {
   OutTextXY(120, 40, "Free");
   ExpectScreenMatchesReference("pages_test_card");
 }
+
+// A watched area's count must grow with every operation that changes a pixel in it, whatever
+// the operation, its drawing area and clipping, and its text's size, direction and
+// justification; operations whose drawing area or text lies wholly elsewhere leave it as it was.
+TEST_F(Pages, AWatchedAreaCountsEveryDrawingThatChangesIt) {
+  const int left = 200, top = 120, right = 359, bottom = 219;
+  auto watched = [&] {
+    std::vector<uint8_t> pixels;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) pixels.push_back(PagePixel(ActivePage(), x, y));
+    return pixels;
+  };
+  std::mt19937 random(7);
+  auto any = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const char* const names[] = {"Line",        "Rectangle", "FillPoly",      "Bar",     "Bar3D",
+                               "FillEllipse", "OutTextXY", "ClearViewPort", "PutImage"};
+  std::vector<uint8_t> image(ImageSize(0, 0, 59, 39));
+  GetImage(0, 0, 59, 39, image.data());
+  int counted[9] = {}, uncounted[9] = {};
+  for (int trial = 0; trial < 6000; ++trial) {
+    SetActivePage(trial % 2);
+    WatchArea(ActivePage(), left, top, right, bottom);
+    const int x1 = any(-100, 700), y1 = any(-100, 450);
+    SetViewPort(x1, y1, x1 + any(0, 300), y1 + any(0, 200), any(0, 3) != 0);
+    SetColor(any(1, 15));
+    SetFillStyle(solidFill, any(1, 15));
+    const int shape = any(0, 8);
+    const int x = any(-150, 450), y = any(-150, 350);
+    const std::vector<uint8_t> before = watched();
+    switch (shape) {
+      case 0: Line(x, y, any(-150, 450), any(-150, 350)); break;
+      case 1: Rectangle(x, y, x + any(0, 120), y + any(0, 80)); break;
+      case 2: {
+        const PointType poly[] = {
+            {x, y}, {x + any(-90, 90), y + any(0, 90)}, {x + any(0, 90), y}};
+        FillPoly(3, poly);
+        break;
+      }
+      case 3: Bar(x, y, x + any(0, 120), y + any(0, 80)); break;
+      case 4: Bar3D(x, y, x + any(0, 120), y + any(0, 80), any(0, 30), true); break;
+      case 5: FillEllipse(x, y, any(0, 60), any(0, 40)); break;
+      case 6:
+        SetTextStyle(0, any(0, 1) ? vertDir : horizDir, any(1, 4));
+        SetTextJustify(any(0, 2), any(0, 2));
+        OutTextXY(x, y, std::string(any(1, 12), 'W'));
+        break;
+      case 7: ClearViewPort(); break;
+      case 8: PutImage(x, y, image.data(), copyPut); break;
+    }
+    const bool changed = watched() != before;
+    if (AreaChanges(ActivePage()) == 0) {
+      ASSERT_FALSE(changed) << names[shape] << " changed the area uncounted, trial " << trial;
+      ++uncounted[shape];
+    } else {
+      ++counted[shape];
+    }
+    SetTextStyle(0, horizDir, 1);
+    SetTextJustify(leftText, topText);
+    if (trial % 200 == 199) StartReplayGraphics();
+  }
+  // Every kind was seen both ways, so neither branch above stands empty.
+  for (int shape = 0; shape < 9; ++shape) {
+    EXPECT_GT(counted[shape], 0) << names[shape];
+    EXPECT_GT(uncounted[shape], 0) << names[shape];
+  }
+}
+
+TEST_F(Pages, AWatchCountsItsOwnPageOnlyAndEveryClearingOfThePages) {
+  WatchArea(0, 10, 10, 50, 50);
+  WatchArea(1, 10, 10, 50, 50);
+  SetActivePage(1);
+  Line(0, 20, 100, 20);
+  EXPECT_EQ(AreaChanges(0), 0u) << "drawing on the other page";
+  EXPECT_EQ(AreaChanges(1), 1u);
+  Line(0, 20, 100, 20);  // the same pixels again: still a drawing that may change them
+  EXPECT_EQ(AreaChanges(1), 2u);
+  SetViewPort(100, 100, 200, 200, false);
+  Line(0, 0, 5, 0);  // unclipped: its drawing area is the whole screen
+  EXPECT_EQ(AreaChanges(1), 3u);
+  WatchArea(1, 10, 10, 50, 50);
+  EXPECT_EQ(AreaChanges(1), 0u) << "watching afresh";
+  ClearPages();
+  EXPECT_EQ(AreaChanges(0), 1u);
+  EXPECT_EQ(AreaChanges(1), 1u);
+  EXPECT_NE(AreaChanges(2), 0u) << "no such page: nothing on it is known unchanged";
+}

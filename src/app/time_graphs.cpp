@@ -65,7 +65,12 @@ static void RecordPhase(TimeHistory& place, TimeHistory& velocity, int16_t atom,
   }
 }
 
+// Every sample ever recorded, so that a page's graphs can tell the samples appended since they
+// were drawn from a history begun again.
+static uint64_t samplesRecorded = 0;
+
 void RecordSample() {
+  ++samplesRecorded;
   ++model.sampleCount;
   if (model.sampleCount > historyLength) {
     // The new sweep starts from the left edge and continues the last point of the old one.
@@ -160,9 +165,69 @@ static std::string GraphTitle(int16_t atom, int16_t type) {
   return "Mass #" + FormatReal(atom, 1, 0);
 }
 
-static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history) {
-  EraseViewport(viewport);
+bool addToTimeGraphs = true;
+
+// What one graph's pixels hang on, but for its samples.
+struct GraphDrawn {
+  int16_t atom = 0;
+  int16_t type = 0;
+  int colour = 0;  // of its frame
+  PixelRect viewport = {};
+  WorldRange scale = {};
+};
+
+// A page's time graphs as last drawn on it, and whether the frame drawn next there may add
+// the samples since to them: only if nothing but its own drawing has touched them since.
+struct TracesDrawn {
+  bool valid = false;  // drawn there at all
+  int samples = 0;
+  uint64_t recorded = 0;
+  int16_t viewportColor = 0;
+  int16_t charSize = 0;
+  GraphDrawn graphs[2];
+};
+static TracesDrawn tracesDrawn[2];
+
+static GraphDrawn GraphNow(int viewport, int16_t atom, int16_t type, int colour) {
+  GraphDrawn g = {atom, type, colour, viewports[viewport], {}};
+  if (const QuantityCode* quantity = FindCode(quantityCodes, type))
+    g.scale = scales[quantity->scale];
+  return g;
+}
+
+static bool SameGraph(const GraphDrawn& a, const GraphDrawn& b) {
+  const PixelRect &u = a.viewport, &v = b.viewport;
+  const WorldRange &p = a.scale, &q = b.scale;
+  return a.atom == b.atom && a.type == b.type && a.colour == b.colour && u.left == v.left &&
+         u.top == v.top && u.right == v.right && u.bottom == v.bottom && p.xMin == q.xMin &&
+         p.yMin == q.yMin && p.xMax == q.xMax && p.yMax == q.yMax;
+}
+
+// The energy's and the drift's axes are fitted again at every frame, outside the graph; a
+// title wider than its graph would reach outside it too.
+static bool Addable(const GraphDrawn& g) {
+  const int width = g.viewport.right - g.viewport.left;
+  return !OfTheWholeString(g.type) &&
+         static_cast<int>(GraphTitle(g.atom, g.type).size()) * 8 * settings.graphCharSize <=
+             width;
+}
+
+// With `from` above 0 the graph is on the page as drawn up to sample `from`, and only the line
+// from there is drawn, leaving the drawing settings as the whole graph leaves them.
+static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHistory& history,
+                          int from) {
   const QuantityCode* quantity = FindCode(quantityCodes, type);
+  if (from > 0) {
+    SelectViewport(viewport);
+    SetFillStyle(solidFill, settings.viewportColor);
+    if (quantity == nullptr) return;
+    SelectScale(quantity->scale);
+    TitleTextDefaults();
+    SetColor(curveColour);
+    PlotSeriesFrom(sampleAxis, history, from, model.sampleCount);
+    return;
+  }
+  EraseViewport(viewport);
   if (quantity == nullptr) return;
   if (OfTheWholeString(type)) RefitWholeStringAxes(viewport, type, history);
   SelectScale(quantity->scale);
@@ -172,7 +237,27 @@ static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHi
 }
 
 void DrawTimeGraphs() {
-  DrawTimeGraph(leftGraphViewport, model.atom1, model.type1, history1);
+  const int page = ActivePage();
+  TracesDrawn& drawn = tracesDrawn[page == 0 ? 0 : 1];
+  TracesDrawn now = {true, model.sampleCount, samplesRecorded, settings.viewportColor,
+                     settings.graphCharSize,
+                     {GraphNow(leftGraphViewport, model.atom1, model.type1, GetColor()),
+                      GraphNow(rightGraphViewport, model.atom2, model.type2, frameColour)}};
+  // Samples only appended since: as many more in the history as were recorded.
+  const bool appended = now.samples >= drawn.samples &&
+                        static_cast<uint64_t>(now.samples - drawn.samples) ==
+                            now.recorded - drawn.recorded;
+  const bool add = addToTimeGraphs && drawn.valid && AreaChanges(page) == 0 && appended &&
+                   now.viewportColor == drawn.viewportColor && now.charSize == drawn.charSize &&
+                   SameGraph(now.graphs[0], drawn.graphs[0]) &&
+                   SameGraph(now.graphs[1], drawn.graphs[1]) && Addable(now.graphs[0]) &&
+                   Addable(now.graphs[1]);
+  const int from = add ? std::max(drawn.samples, 1) : 0;
+  DrawTimeGraph(leftGraphViewport, model.atom1, model.type1, history1, from);
   SetColor(frameColour);
-  DrawTimeGraph(rightGraphViewport, model.atom2, model.type2, history2);
+  DrawTimeGraph(rightGraphViewport, model.atom2, model.type2, history2, from);
+  drawn = now;
+  const PixelRect &left = viewports[leftGraphViewport], &right = viewports[rightGraphViewport];
+  WatchArea(page, std::min(left.left, right.left), std::min(left.top, right.top),
+            std::max(left.right, right.right), std::max(left.bottom, right.bottom));
 }

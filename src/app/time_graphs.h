@@ -41,4 +41,8 @@ void SetUpTimeGraphs();
 // displayEvery or dt of 0 or below the time range is empty or reversed: the time axis then
 // shrinks to its origin and gets no tics, the vertical axis is drawn as always.
 void SetUpTimeAxes(int t);
-void DrawTimeGraphs();  // both graphs redrawn in full
+// Both graphs, in full or, where the page shows them as last drawn there with nothing drawn
+// over them since, by adding the line through the samples appended since.
+void DrawTimeGraphs();
+// Whether they may be added to; always, but for tests and benchmarks that compare.
+extern bool addToTimeGraphs;

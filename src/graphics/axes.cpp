@@ -214,6 +214,10 @@ void PutTitle(int position, const std::string& text) {
   // Cut only when too long: the copy would take heap memory at every frame.
   if (placed && text.size() <= 80) OutTextXY(x, y, text);
   if (placed && text.size() > 80) OutTextXY(x, y, text.substr(0, 80));
+  TitleTextDefaults();
+}
+
+void TitleTextDefaults() {
   SetTextJustify(leftText, topText);
   SetTextStyle(settings.graphFont, horizDir, settings.graphCharSize);
 }

@@ -32,3 +32,6 @@ constexpr int titleInside = 4;  // inside, near the top
 // Leaves the current viewport as the drawing area without clipping. Other positions draw
 // nothing.
 void PutTitle(int position, const std::string& text);
+// The text settings PutTitle leaves: the graphs' font and size, horizontal, justified left and
+// top.
+void TitleTextDefaults();

@@ -1,5 +1,6 @@
 #include "graphics/plotting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/axes.h"
@@ -11,13 +12,19 @@
 static int CountInUse(int n) { return n > seriesCapacity ? seriesCapacity : n < 1 ? 1 : n; }
 
 void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n) {
+  PlotSeriesFrom(xs, ys, 1, n);
+}
+
+void PlotSeriesFrom(const SeriesArray& xs, const SeriesArray& ys, int first, int n) {
   SelectViewport(settings.currentViewport);
   n = CountInUse(n);
+  first = std::clamp(first, 1, n);
   if (settings.currentScale == 0) AutoScale(0, xs, ys, n);
   PointType pixels[seriesCapacity];
-  WorldToScreenPoints(&xs[1], &ys[1], n, pixels);
+  const int count = n - first + 1;
+  WorldToScreenPoints(&xs[first], &ys[first], count, pixels);
   MoveTo(pixels[0].x, pixels[0].y);
-  for (int i = 1; i < n; ++i) LineTo(pixels[i].x, pixels[i].y);
+  for (int i = 1; i < count; ++i) LineTo(pixels[i].x, pixels[i].y);
 }
 
 struct AxisFit {

@@ -11,6 +11,9 @@ using SeriesArray = double[seriesCapacity + 1];
 // capacity, below 1 as 1: point 1 is always used (for the scale and the drawing position),
 // and one point draws no line.
 void PlotSeries(const SeriesArray& xs, const SeriesArray& ys, int n);
+// PlotSeries's line from point `first` on, 1 to n: drawn over the line PlotSeries drew to that
+// point with the same scale and colour, it gives PlotSeries's pixels to point n.
+void PlotSeriesFrom(const SeriesArray& xs, const SeriesArray& ys, int first, int n);
 
 // Defines scale sNum from points 1 to n (bounds rounded outwards to whole steps, a power of
 // ten each), makes it current and draws axes with a tic per step. Values that are not finite

@@ -48,6 +48,10 @@ struct alignas(64) PageState {
   int x = 0;  // current position, drawing-area coordinates
   int y = 0;
   bool changed = false;  // a pixel of the active page changed during the current operation
+  struct Watch {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    uint64_t changes = 0;
+  } watches[pageCount];
 };
 
 static PageState pages;
@@ -164,7 +168,27 @@ static void Span(int64_t x1, int64_t x2, int64_t y, uint8_t c) {
 
 // Every operation that may draw starts with BeginDrawing and ends with EndDrawing, so that
 // the visual generation counts operations that changed what is shown, not pixels.
-static void BeginDrawing() { pages.changed = false; }
+// A drawing that may change pixels of the screen rectangle given, clipped, counts as a change
+// of the active page's watched area when the two meet.
+static void NoteDrawingWithin(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const PageState::Watch& w = pages.watches[pages.active];
+  if (std::max<int64_t>(left, pages.clipLeft) <= w.right &&
+      w.left <= std::min<int64_t>(right, pages.clipRight) &&
+      std::max<int64_t>(top, pages.clipTop) <= w.bottom &&
+      w.top <= std::min<int64_t>(bottom, pages.clipBottom))
+    ++pages.watches[pages.active].changes;
+}
+
+static void BeginDrawing() {
+  pages.changed = false;
+  NoteDrawingWithin(pages.clipLeft, pages.clipTop, pages.clipRight, pages.clipBottom);
+}
+
+// For an operation that knows the rectangle its pixels lie in.
+static void BeginDrawingWithin(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  pages.changed = false;
+  NoteDrawingWithin(left, top, right, bottom);
+}
 
 static void EndDrawing() {
   if (pages.changed && pages.active == pages.visual) ++pages.visualGeneration;
@@ -370,6 +394,7 @@ void ClearPages() {
   for (int page = 0; page < pageCount; ++page) {
     if (pages.everActive[page]) std::memset(pages.pixels[page], 0, sizeof pages.pixels[page]);
     pages.everActive[page] = page == 0;
+    ++pages.watches[page].changes;
   }
   pages.active = 0;
   pages.visual = 0;
@@ -910,7 +935,8 @@ void OutTextXY(int x, int y, const std::string& text) {
   int64_t left = JustifiedStart(x, boxWidth, pages.horiz, leftText, rightText);
   int64_t top = JustifiedStart(y, boxHeight, pages.vert, topText, bottomText);
   uint8_t c = static_cast<uint8_t>(pages.color);
-  BeginDrawing();
+  BeginDrawingWithin(pages.areaLeft + left, pages.areaTop + top,
+                     pages.areaLeft + left + boxWidth - 1, pages.areaTop + top + boxHeight - 1);
   Plotter plotter = StartPlotter();
   if (s == 1 && !vertical) {
     SmallText(plotter, left, top, text, c);
@@ -1037,6 +1063,16 @@ void PutImage(int x, int y, const void* buffer, int) {
     }
   }
   EndDrawing();
+}
+
+void WatchArea(int page, int left, int top, int right, int bottom) {
+  if (page < 0 || page >= pageCount) return;
+  pages.watches[page] = {left, top, right, bottom, 0};
+}
+
+uint64_t AreaChanges(int page) {
+  if (page < 0 || page >= pageCount) return 1;  // no page: nothing on it is known unchanged
+  return pages.watches[page].changes;
 }
 
 int PagePixel(int page, int x, int y) {
