@@ -77,8 +77,16 @@ if grep -q "void SelectBackend" "$work/src/src/platform/platform.h"; then
   sed -i -E 's/^((static )?void Start(Run|Pages)\(.*\) \{)$/\1\n  SelectBackend(Backend::headless);/' \
     "$work/src/bench/"*.cpp
 fi
+# Commits from before the window presented a page through the core have no window benchmark
+# on this tree's terms: their present is left out.
+oldTargets=(talvorin_bench talvorin_window_bench)
+if ! grep -qs "void PresentPage" "$work/src/src/platform/"*.h; then
+  sed -i '/talvorin_window_bench/d' "$work/src/bench/CMakeLists.txt"
+  find "$work/build" -name talvorin_window_bench -type f -delete 2>/dev/null || true
+  oldTargets=(talvorin_bench)
+fi
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$work/build" talvorin_bench talvorin_window_bench >/dev/null
+ninja -C "$work/build" "${oldTargets[@]}" >/dev/null
 ninja -C build talvorin_window_bench >/dev/null
 display=()
 command -v xvfb-run >/dev/null && display=(xvfb-run -a -s "-screen 0 1280x1024x24")
@@ -93,6 +101,7 @@ for ((r = 1; r <= rounds; ++r)); do
       awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' >>"$results"
     window=build/bench/talvorin_window_bench
     [ "$side" = old ] && window=$(find "$work/build" -name talvorin_window_bench -type f | head -1)
+    [ -n "$window" ] || continue
     "${display[@]}" "$window" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
       awk -F, -v side="$side" '$1 ~ /^"BM_/ { gsub(/"/, "", $1); print side, $1, $4, $5 }' \
         >>"$results"
@@ -103,6 +112,7 @@ awk -v old="$old" '
   { key = $1 " " $2; if (!(key in best) || $3 < best[key]) { best[key] = $3; unit[key] = $4 } }
   function t(side, name) { return best[side " " name] }
   function line(what, a, b, goal) {
+    if (b == "") { printf "  %-44s %9.1f / (not measured)\n", what, a; return }
     printf "  %-44s %9.1f / %9.1f %s = %5.2f   (goal %s)\n", what, a, b, unit["new " n], a / b, goal
   }
   END {
