@@ -61,7 +61,11 @@ async function Measure(baseUrl, method, throttle) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   const session = await page.context().newCDPSession(page);
   await page.goto(baseUrl);
-  await page.waitForFunction(() => window.Module && window.Module._TalvorinPublishState);
+  await page.waitForFunction(() => window.Module && (window.Module._TalvorinPublishState ||
+                                                     window.Module.calledRun));
+  // Builds from before the page published its state: the run has stopped when its pictures
+  // have, the last one being the run menu's.
+  const publishes = await page.evaluate(() => !!window.Module._TalvorinPublishState);
   await page.waitForTimeout(700);
   await Press(page, ['Enter', `text ${method}`, 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', `text ${every}`, 'Enter',
                      'text 50', 'Enter']);
@@ -77,13 +81,24 @@ async function Measure(baseUrl, method, throttle) {
   const sent = Date.now();
   await page.keyboard.down('Escape');
   let stoppedMs = -1;
-  for (let i = 0; i < 400; ++i) {
-    const message = await page.evaluate(() => {
-      window.Module._TalvorinPublishState();
-      return JSON.parse(window.Module.talvorinState).message;
-    });
-    if (!message.includes('ESC')) { stoppedMs = Date.now() - sent; break; }
-    await page.waitForTimeout(2);
+  if (publishes) {
+    for (let i = 0; i < 400; ++i) {
+      const message = await page.evaluate(() => {
+        window.Module._TalvorinPublishState();
+        return JSON.parse(window.Module.talvorinState).message;
+      });
+      if (!message.includes('ESC')) { stoppedMs = Date.now() - sent; break; }
+      await page.waitForTimeout(2);
+    }
+  } else {
+    let last = await page.evaluate(() => window.Module.talvorinFrames);
+    let changed = Date.now();
+    while (Date.now() - changed < 500) {
+      const now = await page.evaluate(() => window.Module.talvorinFrames);
+      if (now !== last) { last = now; changed = Date.now(); }
+      await page.waitForTimeout(2);
+    }
+    stoppedMs = changed - sent;
   }
   await page.keyboard.up('Escape');
   await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
