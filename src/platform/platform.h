@@ -103,10 +103,11 @@ void PutImage(int x, int y, const void* buffer, int op);
 // shows there. Out of the screen gives 0.
 int PagePixel(int page, int x, int y);
 
-// A watch on a rectangle of a page, in whole-screen coordinates: AreaChanges counts the drawing
-// operations on that page since WatchArea that may have changed a pixel in it, judged by their
-// drawing area, and clearing the pages counts as one. A picture that nothing else draws over
-// can then be added to instead of drawn again.
+// A watch on a rectangle of a page, in whole-screen coordinates, one a page (a new one replaces
+// the old): AreaChanges counts the drawing operations on that page since WatchArea that may
+// have changed a pixel in it, judged by their drawing area or their text's box, and clearing
+// the pages counts as one. A picture that nothing else draws over can then be added to instead
+// of drawn again; the time graphs hold the watches.
 void WatchArea(int page, int left, int top, int right, int bottom);
 uint64_t AreaChanges(int page);
 
