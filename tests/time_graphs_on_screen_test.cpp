@@ -12,6 +12,7 @@
 #include "app/run_animation.h"
 #include "app/run_layout.h"
 #include "app/run_start.h"
+#include "app/run_status.h"
 #include "app/time_graphs.h"
 #include "fresh_start.h"
 #include "graphics/graphics_startup.h"
@@ -166,10 +167,12 @@ TEST(TimeGraphsOnScreen, AFrameAddsToTheGraphsOnlyWhereNothingWasDrawnOverThem) 
     bool add;
     bool forgetTheMark;  // watch afresh, as if the mark had not been drawn
     bool survives;
+    bool statusLine = false;  // drawn after the graphs at every frame, below them
   };
   const Case cases[] = {
       {"a mark drawn over the graphs", true, false, false},
       {"a mark the watch does not know of", true, true, true},
+      {"the same with the status line on", true, true, true, true},
       {"the same with adding off", false, true, false},
   };
   for (const Case& c : cases) {
@@ -177,6 +180,8 @@ TEST(TimeGraphsOnScreen, AFrameAddsToTheGraphsOnlyWhereNothingWasDrawnOverThem) 
     addToTimeGraphs = c.add;
     StartReplayToolkit();
     StartUpValues();
+    runExtras = {};
+    runExtras.statusLine = c.statusLine;
     StartRunDisplay();
     for (int frame = 0; frame < 4; ++frame) RunFrame(true);
     const int page = ActivePage();
@@ -185,11 +190,17 @@ TEST(TimeGraphsOnScreen, AFrameAddsToTheGraphsOnlyWhereNothingWasDrawnOverThem) 
     FullScreen();
     SetFillStyle(solidFill, 14);
     Bar(x, y, x, y);
-    if (c.forgetTheMark) WatchArea(page, 0, 0, -1, -1);
+    if (c.forgetTheMark) {
+      const PixelRect& right = viewports[rightGraphViewport];
+      WatchArea(page, graph.left, graph.top, right.right, right.bottom);
+      // As after the graphs of the frame before on this page.
+      if (c.statusLine) DrawStatusLine();
+    }
     RunFrame(true);
     EXPECT_EQ(PagePixel(page, x, y) == 14, c.survives);
     EXPECT_NE(ActivePage(), page) << "the frame went to the page marked";
     ResetPages();
   }
+  runExtras = {};
   addToTimeGraphs = true;
 }

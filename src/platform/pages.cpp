@@ -608,7 +608,8 @@ void FillPoly(int pointCount, const PointType* points) {
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-  BeginDrawing();
+  BeginDrawingWithin(pages.areaLeft + std::min(x1, x2), pages.areaTop + std::min(y1, y2),
+                     pages.areaLeft + std::max(x1, x2), pages.areaTop + std::max(y1, y2));
   FillRectangle(x1, y1, x2, y2, FillColour());
   EndDrawing();
 }
