@@ -174,12 +174,14 @@ struct GraphDrawn {
   int colour = 0;  // of its frame
   PixelRect viewport = {};
   WorldRange scale = {};
+  bool operator==(const GraphDrawn&) const = default;
 };
 
 // A page's time graphs as last drawn on it, and whether the frame drawn next there may add
 // the samples since to them: only if nothing but its own drawing has touched them since.
 struct TracesDrawn {
   bool valid = false;  // drawn there at all
+  bool addable = false;  // as the graphs and settings below are; judged when drawn whole
   int samples = 0;
   uint64_t recorded = 0;
   int16_t viewportColor = 0;
@@ -193,14 +195,6 @@ static GraphDrawn GraphNow(int viewport, int16_t atom, int16_t type, int colour)
   if (const QuantityCode* quantity = FindCode(quantityCodes, type))
     g.scale = scales[quantity->scale];
   return g;
-}
-
-static bool SameGraph(const GraphDrawn& a, const GraphDrawn& b) {
-  const PixelRect &u = a.viewport, &v = b.viewport;
-  const WorldRange &p = a.scale, &q = b.scale;
-  return a.atom == b.atom && a.type == b.type && a.colour == b.colour && u.left == v.left &&
-         u.top == v.top && u.right == v.right && u.bottom == v.bottom && p.xMin == q.xMin &&
-         p.yMin == q.yMin && p.xMax == q.xMax && p.yMax == q.yMax;
 }
 
 // The energy's and the drift's axes are fitted again at every frame, outside the graph; a
@@ -239,7 +233,7 @@ static void DrawTimeGraph(int viewport, int16_t atom, int16_t type, const TimeHi
 void DrawTimeGraphs() {
   const int page = ActivePage();
   TracesDrawn& drawn = tracesDrawn[page == 0 ? 0 : 1];
-  TracesDrawn now = {true, model.sampleCount, samplesRecorded, settings.viewportColor,
+  TracesDrawn now = {true, false, model.sampleCount, samplesRecorded, settings.viewportColor,
                      settings.graphCharSize,
                      {GraphNow(leftGraphViewport, model.atom1, model.type1, GetColor()),
                       GraphNow(rightGraphViewport, model.atom2, model.type2, frameColour)}};
@@ -247,11 +241,11 @@ void DrawTimeGraphs() {
   const bool appended = now.samples >= drawn.samples &&
                         static_cast<uint64_t>(now.samples - drawn.samples) ==
                             now.recorded - drawn.recorded;
-  const bool add = addToTimeGraphs && drawn.valid && AreaChanges(page) == 0 && appended &&
-                   now.viewportColor == drawn.viewportColor && now.charSize == drawn.charSize &&
-                   SameGraph(now.graphs[0], drawn.graphs[0]) &&
-                   SameGraph(now.graphs[1], drawn.graphs[1]) && Addable(now.graphs[0]) &&
-                   Addable(now.graphs[1]);
+  const bool add = addToTimeGraphs && drawn.valid && drawn.addable && AreaChanges(page) == 0 &&
+                   appended && now.viewportColor == drawn.viewportColor &&
+                   now.charSize == drawn.charSize && now.graphs[0] == drawn.graphs[0] &&
+                   now.graphs[1] == drawn.graphs[1];
+  now.addable = add || (Addable(now.graphs[0]) && Addable(now.graphs[1]));
   const int from = add ? std::max(drawn.samples, 1) : 0;
   DrawTimeGraph(leftGraphViewport, model.atom1, model.type1, history1, from);
   SetColor(frameColour);

@@ -13,6 +13,7 @@ struct PixelRect {
   int16_t top;
   int16_t right;
   int16_t bottom;
+  bool operator==(const PixelRect&) const = default;
 };
 
 struct WorldRange {
@@ -20,6 +21,7 @@ struct WorldRange {
   double yMin;
   double xMax;
   double yMax;
+  bool operator==(const WorldRange&) const = default;
 };
 
 // An entry never defined holds zeros.

@@ -166,19 +166,19 @@ static void Span(int64_t x1, int64_t x2, int64_t y, uint8_t c) {
     ScreenSpan(static_cast<int>(sx1), static_cast<int>(sx2), static_cast<int>(sy), c);
 }
 
-// Every operation that may draw starts with BeginDrawing and ends with EndDrawing, so that
-// the visual generation counts operations that changed what is shown, not pixels.
 // A drawing that may change pixels of the screen rectangle given, clipped, counts as a change
 // of the active page's watched area when the two meet.
 static void NoteDrawingWithin(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  const PageState::Watch& w = pages.watches[pages.active];
+  PageState::Watch& w = pages.watches[pages.active];
   if (std::max<int64_t>(left, pages.clipLeft) <= w.right &&
       w.left <= std::min<int64_t>(right, pages.clipRight) &&
       std::max<int64_t>(top, pages.clipTop) <= w.bottom &&
       w.top <= std::min<int64_t>(bottom, pages.clipBottom))
-    ++pages.watches[pages.active].changes;
+    ++w.changes;
 }
 
+// Every operation that may draw starts with BeginDrawing and ends with EndDrawing, so that
+// the visual generation counts operations that changed what is shown, not pixels.
 static void BeginDrawing() {
   pages.changed = false;
   NoteDrawingWithin(pages.clipLeft, pages.clipTop, pages.clipRight, pages.clipBottom);
